@@ -1,0 +1,131 @@
+// The real kelvry-update-cli keeping its records: a bench of virtual
+// loggers into an SQLite file and into the tests' PostgreSQL server, then
+// --history shows them; a refused store stops the run before any logger
+// is touched; a server that is away keeps the records queued; a password
+// is never printed.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/cli_process.h"
+#include "tests/cli/qt_printers.h"
+#include "tests/records/test_server.h"
+
+namespace kelvry {
+namespace {
+
+using namespace std::chrono_literals;
+
+class CliRecords : public ::testing::TestWithParam<std::string> {
+ protected:
+  // The store of the case's engine, new and empty.
+  QString store() {
+    if (GetParam() == "sqlite") return folder_.filePath("line-2.sqlite");
+    return QString::fromStdString(server_.uri(server_.freshDatabase()));
+  }
+  QString password() const { return QString::fromStdString(server_.password); }
+
+  test::TCliProcess cli_;
+  QTemporaryDir folder_;
+  test::TTestServer server_ = test::testServer();
+};
+
+TEST_P(CliRecords, ABenchKeepsEveryLoggerAndHistoryLatestShowsThem) {
+  const QString records = store();
+  const test::TCliRun bench =
+      cli_.run({"--bench", "--simulate", "3", "--yes", "--records", records, "--operator", "mara"}, 120s);
+  ASSERT_TRUE(bench.finished);
+  EXPECT_EQ(bench.exitCode, 0) << bench.err.toStdString();
+  EXPECT_FALSE(bench.err.contains("wait for delivery")) << bench.err.toStdString();
+
+  const test::TCliRun latest = cli_.run({"--history", "--latest", "--records", records});
+  EXPECT_EQ(latest.exitCode, 0) << latest.err.toStdString();
+  const QStringList rows = latest.outLines();
+  ASSERT_EQ(rows.size(), 4) << latest.out.toStdString();
+  EXPECT_TRUE(QRegularExpression(R"(^Started \(UTC\) +Port +Serial +Before +After +Image +Result +Operator +Station$)")
+                  .match(rows[0])
+                  .hasMatch())
+      << rows[0].toStdString();
+  for (int i = 1; i < 4; ++i) {
+    // The virtual loggers run the image's version already.
+    EXPECT_TRUE(rows[i].contains("Kelvry Series V2.92  Kelvry Series V2.92  Kelvry V2.92")) << rows[i].toStdString();
+    EXPECT_TRUE(QRegularExpression(R"(  ok +mara +\S+$)").match(rows[i]).hasMatch()) << rows[i].toStdString();
+  }
+
+  const test::TCliRun json = cli_.run({"--history", "--records", records, "--json", "--result", "ok"});
+  EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+  ASSERT_EQ(json.outLines().size(), 3);
+  for (const QString& line : json.outLines()) {
+    const auto record = nlohmann::json::parse(line.toStdString());
+    EXPECT_EQ(record["status"], 0);
+    EXPECT_EQ(record["imageSha256"].get<std::string>().size(), 64u);
+    EXPECT_EQ(record["operator"], "mara");
+    EXPECT_FALSE(record["report"].empty());
+  }
+
+  const test::TCliRun csv = cli_.run({"--history", "--records", records, "--csv", "--firmware", "V2.92"});
+  EXPECT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+  EXPECT_EQ(csv.out.count("\r\n"), 4) << csv.out.toStdString();
+  const test::TCliRun none = cli_.run({"--history", "--records", records, "--csv", "--firmware", "V2.88"});
+  EXPECT_EQ(none.outLines().size(), 1) << "no logger runs V2.88: the header alone";
+
+  for (const auto* run : {&bench, &latest, &json, &csv}) {
+    EXPECT_FALSE(run->out.contains(password())) << run->out.toStdString();
+    EXPECT_FALSE(run->err.contains(password())) << run->err.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEngines, CliRecords, ::testing::Values("sqlite", "postgresql"));
+
+TEST(CliRecordsStore, ARefusedStoreStopsTheRunBeforeAnyLoggerIsTouched) {
+  test::TCliProcess cli;
+  QTemporaryDir folder;
+  const QString foreign = folder.filePath("notes.sqlite");
+  {
+    QFile file(foreign);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+  }
+  const test::TCliRun run = cli.run({"--simulate", "--yes", "--records", foreign});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+  ASSERT_EQ(run.errLines().size(), 1) << run.err.toStdString();
+  EXPECT_EQ(run.errLines()[0], "kelvry-update-cli: --records: The records file " + foreign +
+                                   " is refused: it is not an SQLite database.");
+}
+
+TEST(CliRecordsStore, AServerAwayKeepsTheRecordQueuedAndSaysSoWithoutThePassword) {
+  test::TCliProcess cli;
+  const QString away = "postgresql://bench:Top%21Secret@127.0.0.1:1/records";
+  const test::TCliRun run = cli.run({"--simulate", "--yes", "--records", away}, 120s);
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(
+      "kelvry-update-cli: 1 record waits for delivery to postgresql://bench:****@127.0.0.1:1/records\n"))
+      << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains("Top")) << run.err.toStdString();
+  EXPECT_FALSE(run.out.contains("Top"));
+  const test::TCliRun history = cli.run({"--history", "--records", away});
+  EXPECT_NE(history.exitCode, 0);
+  EXPECT_TRUE(history.err.contains("postgresql://bench:****@127.0.0.1:1/records")) << history.err.toStdString();
+  EXPECT_FALSE(history.err.contains("Top")) << history.err.toStdString();
+}
+
+TEST(CliRecordsStore, ARecordThatCannotBeWrittenIsToldAndExits81) {
+  test::TCliProcess cli;
+  QTemporaryDir folder;
+  const QString file = folder.filePath("records.sqlite");
+  // Room for the new file's tables, not for a record with its report.
+  cli.limitFileSize(24 * 1024);
+  const test::TCliRun run = cli.run({"--simulate", "--yes", "--records", file}, 120s);
+  EXPECT_EQ(run.exitCode, 81) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("kelvry-update-cli: record for ")) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains(" not written: The records file " + file)) << run.err.toStdString();
+}
+
+}  // namespace
+}  // namespace kelvry

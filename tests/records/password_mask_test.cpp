@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "records/password_mask.h"
+
+namespace kelvry {
+namespace {
+
+struct TMaskCase {
+  const char* given;
+  const char* shown;
+};
+
+TEST(PasswordMask, HidesThePasswordInEveryFormLibpqTakes) {
+  const TMaskCase cases[] = {
+      {"postgresql://kelvry:s3cret@db.example/records", "postgresql://kelvry:****@db.example/records"},
+      {"postgres://kelvry:s3cret@db:5433/records?sslmode=require",
+       "postgres://kelvry:****@db:5433/records?sslmode=require"},
+      {"postgresql://kelvry:p%40ss@db/records", "postgresql://kelvry:****@db/records"},
+      {"postgresql://kelvry:a:b@c@db/records", "postgresql://kelvry:****@db/records"},
+      {"postgresql://db/records?user=kelvry&password=s3cret&sslmode=verify-full",
+       "postgresql://db/records?user=kelvry&password=****&sslmode=verify-full"},
+      {"postgresql://kelvry@db/records", "postgresql://kelvry@db/records"},
+      {"postgresql:///records?service=department", "postgresql:///records?service=department"},
+      {"host=db user=kelvry password=s3cret dbname=records", "host=db user=kelvry password=**** dbname=records"},
+      {"host=db password = 's3 cr\\'et' dbname=records", "host=db password = **** dbname=records"},
+      {"password=s3cret", "password=****"},
+      {"host=db passfile=/home/mara/.pgpass", "host=db passfile=/home/mara/.pgpass"},
+      {"service=department", "service=department"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(maskedConnection(c.given), c.shown) << c.given;
+}
+
+TEST(PasswordMask, HidesThePasswordWhereverAMessageRepeatsIt) {
+  const std::string uri = "postgresql://kelvry:p%40ss!word@db/records";
+  EXPECT_EQ(maskedMessage("cannot reach " + uri + ": bad p@ss!word and p%40ss!word", uri),
+            "cannot reach postgresql://kelvry:****@db/records: bad **** and ****");
+  const std::string words = "host=db password='two words'";
+  EXPECT_EQ(maskedMessage("server said two words twice: two words", words), "server said **** twice: ****");
+  EXPECT_EQ(maskedMessage("nothing secret here", "host=db"), "nothing secret here");
+}
+
+}  // namespace
+}  // namespace kelvry
