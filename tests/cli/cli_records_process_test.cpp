@@ -104,8 +104,10 @@ TEST(CliRecordsStore, AServerAwayKeepsTheRecordQueuedAndSaysSoWithoutThePassword
   const QString away = "postgresql://bench:Top%21Secret@127.0.0.1:1/records";
   const test::TCliRun run = cli.run({"--simulate", "--yes", "--records", away}, 120s);
   EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-  EXPECT_TRUE(run.err.contains(
-      "kelvry-update-cli: 1 record waits for delivery to postgresql://bench:****@127.0.0.1:1/records\n"))
+  // How many wait, where, why the last try failed, and what happens next.
+  EXPECT_TRUE(run.err.contains(QRegularExpression(
+      "kelvry-update-cli: 1 record waits for delivery to postgresql://bench:\\*\\*\\*\\*@127\\.0\\.0\\.1:1/records "
+      "\\(last try: [^\\n]+\\); the next run delivers them\n")))
       << run.err.toStdString();
   EXPECT_FALSE(run.err.contains("Top")) << run.err.toStdString();
   EXPECT_FALSE(run.out.contains("Top"));
