@@ -9,7 +9,8 @@
 # install Qt, as bash reads them: comments and the rest of this script do not
 # count), the Qt source version and the compiler version, so that a change to
 # any of them builds anew and nothing else does.
-# Cache root: KELVRY_QT_CACHE, else /work/.cache, else ~/.cache.
+# Cache root: KELVRY_QT_CACHE, else the user's cache folder ($XDG_CACHE_HOME,
+# else ~/.cache).
 #
 #   bash scripts/qt-windows.sh           # build if missing; print the Qt prefix
 #   bash scripts/qt-windows.sh --prefix  # print the prefix it would use, build nothing
@@ -31,7 +32,7 @@ qt_version() { dpkg-query -W -f='${Version}' qt6-base-dev; }
 cache_dir() {
   local root=${KELVRY_QT_CACHE:-}
   if [[ -z $root ]]; then
-    if [[ -d /work && -w /work ]]; then root=/work/.cache; else root=$HOME/.cache; fi
+    root=${XDG_CACHE_HOME:-$HOME/.cache}
   fi
   local key
   key=$( { declare -f "${recipe[@]}"; qt_version; x86_64-w64-mingw32-g++-posix --version | head -n1; } |

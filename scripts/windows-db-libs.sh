@@ -17,7 +17,7 @@
 # carries a hash of the recipe (the functions below that fetch, configure and
 # build, as bash reads them: comments do not count), both source versions and
 # the compiler version, so that a change to any of them builds anew and
-# nothing else does. Cache root as for Qt: KELVRY_QT_CACHE, else /work/.cache,
+# nothing else does. Cache root as for Qt: KELVRY_QT_CACHE, else $XDG_CACHE_HOME,
 # else ~/.cache.
 #
 #   bash scripts/windows-db-libs.sh           # build if missing; print the prefix
@@ -39,7 +39,7 @@ source_of() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1"; }
 cache_dir() {
   local root=${KELVRY_QT_CACHE:-}
   if [[ -z $root ]]; then
-    if [[ -d /work && -w /work ]]; then root=/work/.cache; else root=$HOME/.cache; fi
+    root=${XDG_CACHE_HOME:-$HOME/.cache}
   fi
   local key
   key=$( { declare -f "${recipe[@]}"; echo "$sqlite $libpq"; x86_64-w64-mingw32-gcc-posix --version | head -n1; } |
