@@ -35,7 +35,7 @@ TAttemptRecord benchRecord(int logger, int attempt) {
   r.port = "/dev/ttyUSB" + std::to_string(logger % 64);
   r.usb = {"0403", "6001", "FTDI", "FT232R USB UART", "FT" + std::to_string(100000 + logger)};
   r.before = {"Kelvry", "V2.88", "15", "PR56", "update 3"};
-  r.image = {"Kelvry V2.92 PR56", std::string(64, 'a'), ""};
+  r.image = {"Kelvry V2.92 PR56", std::string(64, 'a'), "", "V2.92"};
   r.after = {"Kelvry", attempt % 7 ? "V2.92" : ""};
   r.status = attempt % 7 ? 0 : 44;
   r.resultText = "Update finished";

@@ -52,6 +52,7 @@ struct TParsedValues {
   std::vector<std::string> since;
   std::vector<std::string> firmware;
   std::vector<std::string> result;
+  std::vector<std::string> state;
   bool latest = false;
   bool csv = false;
 };
@@ -146,7 +147,15 @@ std::unique_ptr<CLI::App> makeParser(TParsedValues& v) {
                   "History: only loggers running <version> after the attempt (e.g. V2.88).")
       ->option_text("<version>")
       ->allow_extra_args(false);
-  app->add_option("--result", v.result, "History: only attempts that ended so: ok, info, cancelled or failed.")
+  app->add_option("--state", v.state,
+                  "History: only attempts that left the logger so: unchanged, erased (no firmware, waiting in its "
+                  "bootloader), programmed (the new firmware did not confirm) or updated; with --latest, the "
+                  "loggers that are so now.")
+      ->option_text("<word>")
+      ->allow_extra_args(false);
+  app->add_option("--result", v.result,
+                  "History: only attempts that ended so: ok, info, cancelled, failed, interrupted (the program "
+                  "ended before the attempt) or running.")
       ->option_text("<word>")
       ->allow_extra_args(false);
   app->add_flag("--latest", v.latest, "History: only each logger's last attempt.")->disable_flag_override();
@@ -281,6 +290,16 @@ std::string readValues(const TParsedValues& v, TCliOptions& options) {
   return {};
 }
 
+// "ok, info, cancelled and failed"
+std::string wordList(const std::vector<std::string_view>& words) {
+  std::string list;
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) list += i + 1 == words.size() ? " and " : ", ";
+    list += words[i];
+  }
+  return list;
+}
+
 // --records and the history's filters.
 std::string readRecordValues(const TParsedValues& v, TCliOptions& options) {
   const bool history = options.action == TAction::History;
@@ -293,8 +312,9 @@ std::string readRecordValues(const TParsedValues& v, TCliOptions& options) {
     if (!error.empty()) return error;
   }
   const bool anyFilter = !v.serial.empty() || !v.since.empty() || !v.firmware.empty() || !v.result.empty() ||
-                         v.latest || v.csv;
-  if (anyFilter && !history) return "--serial, --since, --firmware, --result, --latest and --csv apply to --history only";
+                         !v.state.empty() || v.latest || v.csv;
+  if (anyFilter && !history)
+    return "--serial, --since, --firmware, --result, --state, --latest and --csv apply to --history only";
   if (!options.records.empty() && !history && options.action != TAction::Update)
     return "--records applies to an update or to --history only";
   if (!options.operatorName.empty() && (history || options.records.empty()))
@@ -314,7 +334,14 @@ std::string readRecordValues(const TParsedValues& v, TCliOptions& options) {
   }
   const auto& words = resultWords();
   if (!options.history.result.empty() && std::ranges::find(words, options.history.result) == words.end())
-    return "--result needs one of ok, info, cancelled and failed, not '" + shownArgument(options.history.result) + "'";
+    return "--result needs one of " + wordList(words) + ", not '" + shownArgument(options.history.result) + "'";
+  std::string state;
+  if (std::string error = singleValue(v.state, "--state", "a state word", state); !error.empty()) return error;
+  if (!state.empty()) {
+    options.history.state = loggerStateFromWord(state);
+    if (!options.history.state)
+      return "--state needs one of " + wordList(loggerStateWords()) + ", not '" + shownArgument(state) + "'";
+  }
   return {};
 }
 

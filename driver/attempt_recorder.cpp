@@ -3,6 +3,7 @@
 #include "engine/status_codes.h"
 #include "firmware/identity_names.h"
 #include "frontend/text_format.h"
+#include "records/process_token.h"
 #include "records/record_origin.h"
 #include "serial/usb_port_identity.h"
 
@@ -57,7 +58,7 @@ std::pair<std::string, std::string> splitLoggerText(const std::string& text) {
 }
 
 TAttemptRecorder::TAttemptRecorder(TRecordContext context, TRecordWriter& writer)
-    : context_(std::move(context)), writer_(writer) {}
+    : context_(std::move(context)), process_(thisProcessToken()), writer_(writer) {}
 
 void TAttemptRecorder::portAdded(size_t port, const std::string& name) {
   const std::lock_guard lock(mutex_);
@@ -65,10 +66,20 @@ void TAttemptRecorder::portAdded(size_t port, const std::string& name) {
   ports_[port].name = name;
 }
 
+// The attempt is on record from its first job's start: a program killed
+// before any other step leaves it as running, the logger unchanged.
 void TAttemptRecorder::jobRunning(size_t port, bool running) {
-  const std::lock_guard lock(mutex_);
-  auto& attempt = ports_[port];
-  if (running && !attempt.started) attempt.started = std::chrono::system_clock::now();
+  TAttemptRecord entry;
+  {
+    const std::lock_guard lock(mutex_);
+    auto& attempt = ports_[port];
+    if (!running || attempt.started) return;
+    attempt.started = std::chrono::system_clock::now();
+    TPortRecord sofar;
+    sofar.port = attempt.name;
+    entry = journalEntry(attempt, sofar, kStatusRunning);
+  }
+  writer_.add(std::move(entry));
 }
 
 void TAttemptRecorder::event(size_t port, const TPortEvent& event) {
@@ -78,36 +89,62 @@ void TAttemptRecorder::event(size_t port, const TPortEvent& event) {
   if (event.notification) noteIdentity(attempt.before, *event.notification);
 }
 
-void TAttemptRecorder::finished(size_t port, const TPortRecord& portRecord) {
-  TPortAttempt attempt;
+void TAttemptRecorder::milestone(size_t port, TJobMilestone milestone, const TPortRecord& sofar) {
+  TAttemptRecord entry;
   {
     const std::lock_guard lock(mutex_);
-    attempt = std::move(ports_[port]);
+    entry = journalEntry(ports_[port], sofar, kStatusRunning);
+  }
+  // The erase waits until the store holds the attempt as erasing; the
+  // programmed flash is only news.
+  if (milestone == TJobMilestone::Erasing)
+    writer_.writeNow(entry);
+  else
+    writer_.add(std::move(entry));
+}
+
+void TAttemptRecorder::finished(size_t port, const TPortRecord& portRecord) {
+  TAttemptRecord record;
+  {
+    const std::lock_guard lock(mutex_);
+    record = journalEntry(ports_[port], portRecord, portRecord.exitStatus);
     ports_.erase(port);
   }
+  writer_.add(std::move(record));
+}
+
+TAttemptRecord TAttemptRecorder::journalEntry(TPortAttempt& attempt, const TPortRecord& sofar, int status) {
+  if (attempt.id.empty()) attempt.id = newRecordId();
   TAttemptRecord record;
-  record.id = newRecordId();
+  record.id = attempt.id;
+  record.revision = ++attempt.revision;
+  record.process = process_;
   record.station = context_.station;
   record.operatorName = context_.operatorName;
   record.programVersion = context_.programVersion;
   record.ended = std::chrono::system_clock::now();
-  const auto duration = std::chrono::duration_cast<std::chrono::milliseconds>(portRecord.duration);
+  const auto duration = std::chrono::duration_cast<std::chrono::milliseconds>(sofar.duration);
   record.started = attempt.started.value_or(record.ended - duration);
-  record.port = portRecord.port.empty() ? attempt.name : portRecord.port;
+  record.port = sofar.port.empty() ? attempt.name : sofar.port;
   // The identity as the job started: a logger pulled mid-update is gone
   // from the port by now.
-  record.usb = usbIdentity(portRecord.usb);
+  record.usb = usbIdentity(sofar.usb);
   record.before = attempt.before;
-  if (record.before.loggerClass.empty() && !portRecord.loggerBefore.empty())
-    std::tie(record.before.loggerClass, record.before.version) = splitLoggerText(portRecord.loggerBefore);
-  record.image = {portRecord.image, portRecord.imageSha256, portRecord.image.empty() ? "" : context_.updateFile};
-  std::tie(record.after.loggerClass, record.after.version) = splitLoggerText(portRecord.loggerAfter);
-  record.status = portRecord.exitStatus;
-  record.resultText = portRecord.resultText;
-  record.repeats = portRecord.repeats;
+  if (record.before.loggerClass.empty() && !sofar.loggerBefore.empty())
+    std::tie(record.before.loggerClass, record.before.version) = splitLoggerText(sofar.loggerBefore);
+  // The image is kept whenever one was chosen: an erased or programmed
+  // logger's flash may hold it.
+  record.image = sofar.chosen;
+  if (!record.image.name.empty()) record.image.updateFile = context_.updateFile;
+  std::tie(record.after.loggerClass, record.after.version) = splitLoggerText(sofar.loggerAfter);
+  record.state = sofar.loggerState;
+  record.firmware = sofar.firmware;
+  record.status = status;
+  record.resultText = status == kStatusRunning ? std::string() : sofar.resultText;
+  record.repeats = sofar.repeats;
   record.duration = duration;
-  record.report = std::move(attempt.report);
-  writer_.add(std::move(record));
+  record.report = attempt.report;
+  return record;
 }
 
 }  // namespace kelvry

@@ -15,7 +15,7 @@ int exitStatusForError(int32_t errorCode) {
       err::NoReply,
       err::NotInBootloader,  err::LoggerException, err::LastLineWrong,     err::ConversionError,
       err::ProgrammingError, err::WrongClassAfterStart, err::InvalidAnswer, err::NoMatchingSource,
-      err::ReadInfoOnly};
+      err::NotRecorded,      err::ReadInfoOnly};
   return std::ranges::find(kJobErrors, errorCode) != kJobErrors.end() ? errorCode : kExitUnexpected;
 }
 

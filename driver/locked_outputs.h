@@ -42,6 +42,9 @@ public:
   void beep(size_t port) override {
     toEach([&](IRunOutput& o) { o.beep(port); });
   }
+  void milestone(size_t port, TJobMilestone milestone, const TPortRecord& sofar) override {
+    toEach([&](IRunOutput& o) { o.milestone(port, milestone, sofar); });
+  }
   void finished(size_t port, const TPortRecord& record) override {
     toEach([&](IRunOutput& o) { o.finished(port, record); });
   }

@@ -19,7 +19,12 @@ bool firmwareStarted(int exitStatus) { return exitStatus == kExitSuccess || exit
 
 TPortJobView::TPortJobView(TJobViewSettings settings, TJobSession& session, IRunOutput& output, size_t portIndex,
                            IClock& clock)
-    : settings_(std::move(settings)), session_(session), output_(output), index_(portIndex), clock_(clock) {}
+    : settings_(std::move(settings)),
+      session_(session),
+      output_(output),
+      index_(portIndex),
+      clock_(clock),
+      gate_(session.sink()) {}
 
 void TPortJobView::beginJob() {
   session_.release();
@@ -32,9 +37,12 @@ void TPortJobView::beginJob() {
   flush();
 }
 
-TUpdateRequest TPortJobView::requestFor(TCmd cmd) const {
+TUpdateRequest TPortJobView::requestFor(TCmd cmd) {
   TUpdateRequest request = settings_.request;
   request.cmd = cmd;
+  // The view outlives every job it starts (runPort releases the session
+  // before the view goes).
+  request.milestone = [this](TJobMilestone milestone) { gate_.reach(milestone); };
   return request;
 }
 
@@ -46,10 +54,18 @@ void TPortJobView::StartJob(TCmd cmd) {
 }
 
 void TPortJobView::handle(const TNotification& notification) {
+  if (notification.code == kMilestoneNotification) {
+    handleMilestone(static_cast<TJobMilestone>(notification.value));
+    return;
+  }
   pending_.notification = notification;
   if (settings_.trace) pending_.traces.push_back(format("notify %u %d", notification.code, notification.value));
   switch (notification.code) {
-    case ntf::JobDone: exitStatus_ = kExitSuccess; break;
+    case ntf::JobDone:
+      exitStatus_ = kExitSuccess;
+      // The new firmware confirmed its class.
+      if (loggerState_ == TLoggerState::Programmed) loggerState_ = TLoggerState::Updated;
+      break;
     case ntf::JobFailed: exitStatus_ = exitStatusForError(notification.value); break;
     case ntf::CommFailure: exitStatus_ = err::NoReply; break;
     default: break;
@@ -78,21 +94,66 @@ void TPortJobView::noteChoice(const TNotification& notification) {
   chosenSource_ = SelectedSource();
 }
 
+// The outputs take the milestone before the job goes on; the state moves
+// only once they have: an erase that could not be recorded is not sent.
+void TPortJobView::handleMilestone(TJobMilestone milestone) {
+  const TLoggerState before = loggerState_;
+  loggerState_ = milestone == TJobMilestone::Erasing ? TLoggerState::Erased : TLoggerState::Programmed;
+  std::string failure;
+  try {
+    output_.milestone(index_, milestone, record());
+  } catch (const std::exception& e) {
+    failure = e.what();
+    if (failure.empty()) failure = "unknown failure";
+  }
+  if (!failure.empty() && milestone == TJobMilestone::Erasing) {
+    loggerState_ = before;
+    AddReportLine("The update could not be recorded: " + failure);
+    flush();
+  }
+  gate_.answer(milestone == TJobMilestone::Erasing ? failure : std::string());
+}
+
+std::string TPortJobView::firmwareNow() const {
+  const auto imageVersion = [this] {
+    return format("V%d.%.2d", chosenHeader_.tarvo_verH, chosenHeader_.tarvo_verL);
+  };
+  switch (loggerState_) {
+    case TLoggerState::Updated:
+    case TLoggerState::Programmed: return imageVersion();
+    case TLoggerState::Erased: return {};
+    case TLoggerState::Unchanged: break;
+  }
+  // A logger found in its bootloader tells the bootloader's version, not
+  // its firmware's.
+  if (!firstClass_ || !firstVersion_ || *firstClass_ == kBootloaderClass) return {};
+  return format("V%d.%.2d", *firstVersion_ >> 8, *firstVersion_ & 0xFF);
+}
+
 TPortRecord TPortJobView::record() const {
   TPortRecord record;
   record.port = settings_.portText;
   record.usb = settings_.usb;
   if (firstClass_ && firstVersion_) record.loggerBefore = loggerText(*firstClass_, *firstVersion_);
   record.exitStatus = exitStatus_;
-  if (firmwareStarted(record.exitStatus)) {
+  // While a job runs (a milestone's record) nothing has ended yet.
+  if (!busy_ && firmwareStarted(record.exitStatus)) {
     record.image = chosenImage_;
     record.imageSha256 = imageSha256(FirmwareSources(), chosenSource_);
   }
   // The new firmware answers with its class; its version is the image's.
   // Error 21 skipped that answer.
-  if (record.exitStatus == kExitSuccess && lastClass_)
+  if (!busy_ && record.exitStatus == kExitSuccess && lastClass_)
     record.loggerAfter = loggerText(
         *lastClass_, static_cast<uint16_t>((chosenHeader_.tarvo_verH << 8) | (chosenHeader_.tarvo_verL & 0xFF)));
+  if (chosenSource_ >= 0) {
+    record.chosen.name = chosenImage_;
+    record.chosen.version = format("V%d.%.2d", chosenHeader_.tarvo_verH, chosenHeader_.tarvo_verL);
+    record.chosen.sha256 = record.imageSha256.empty() ? imageSha256(FirmwareSources(), chosenSource_)
+                                                      : record.imageSha256;
+  }
+  record.loggerState = loggerState_;
+  record.firmware = firmwareNow();
   record.resultText = lastMessage_;
   record.repeats = repeats();
   record.duration = std::chrono::steady_clock::now() - started_;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "driver/milestone_gate.h"
 #include "driver/port_event.h"
 #include "driver/port_record.h"
 #include "driver/run_output.h"
@@ -79,11 +80,13 @@ public:
 
 private:
   void beginJob();
-  TUpdateRequest requestFor(TCmd cmd) const;
+  TUpdateRequest requestFor(TCmd cmd);
   bool mayRepeat() const;
   void giveUp(const char* reason);
   void noteIdentity(const TNotification& notification);
   void noteChoice(const TNotification& notification);
+  void handleMilestone(TJobMilestone milestone);
+  std::string firmwareNow() const;
   void flush();
 
   TJobViewSettings settings_;
@@ -97,6 +100,7 @@ private:
   int exitStatus_ = 0;
   // What the notification being handled put out so far.
   TPortEvent pending_;
+  TMilestoneGate gate_;
 
   // For the record.
   const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
@@ -108,6 +112,8 @@ private:
   TBl3FileHeader chosenHeader_;
   std::string chosenImage_;
   int chosenSource_ = -1;  // the firmware source of chosenImage_
+  // The last milestone the outputs took: what the logger's flash holds.
+  TLoggerState loggerState_ = TLoggerState::Unchanged;
 };
 
 }  // namespace kelvry

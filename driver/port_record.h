@@ -6,6 +6,7 @@
 #include <string>
 
 #include "firmware/bl3_file_header.h"
+#include "records/attempt_record.h"
 #include "serial/usb_port_identity.h"
 
 // What one port's run came to, for the summary, the JSON result and the
@@ -24,6 +25,11 @@ struct TPortRecord {
   std::string loggerAfter;   // class and version the new firmware answered with; empty: not restarted
   std::string image;         // the firmware the job chose; empty: none
   std::string imageSha256;   // the SHA-256 of its records (image_digest.h); empty: none
+  // The image the job chose, also when it never ran (the records keep it
+  // whenever the logger's flash may hold it): name, version, SHA-256.
+  TImageUsed chosen;
+  TLoggerState loggerState = TLoggerState::Unchanged;  // what the port's jobs left on the logger
+  std::string firmware;  // the version the logger runs now as far as known (TAttemptRecord::firmware)
   std::string resultText;    // the closing message
   int exitStatus = 0;        // what a run on this port alone would exit with
   int repeats = 0;           // automatic repeats

@@ -7,6 +7,7 @@
 #include "driver/bench_counts.h"
 #include "driver/port_event.h"
 #include "driver/port_record.h"
+#include "engine/update_request.h"
 
 // What the driver of each port tells the outputs of a run: the report of a
 // single update on the terminal, the live board of several, JSON lines,
@@ -34,6 +35,12 @@ public:
   // The logger as it answered first ("Kelvry Series V2.88").
   virtual void logger(size_t /*port*/, const std::string& /*text*/) {}
   virtual void beep(size_t /*port*/) {}
+  // The port's job reached a milestone and waits until every output has
+  // returned from here (on the port's thread). An output that must hold
+  // the attempt before the job goes on writes it now, and throws with the
+  // reason when it cannot: before the erase, that ends the job with
+  // nothing erased. `sofar` is the port's record up to this point.
+  virtual void milestone(size_t /*port*/, TJobMilestone /*milestone*/, const TPortRecord& /*sofar*/) {}
   // The port is done and released.
   virtual void finished(size_t /*port*/, const TPortRecord& /*record*/) {}
   // Every port is done.

@@ -22,6 +22,8 @@ inline constexpr int32_t ProgrammingError = 44;   // read-back differs from the 
 inline constexpr int32_t WrongClassAfterStart = 45;
 inline constexpr int32_t InvalidAnswer = 46;      // info or update-ID read failed
 inline constexpr int32_t NoMatchingSource = 47;
+inline constexpr int32_t NotRecorded = 48;        // the attempt could not be recorded before the
+                                                  // erase: nothing was erased
 inline constexpr int32_t ReadInfoOnly = 70;       // job stopped after the selection
 }  // namespace err
 

@@ -204,6 +204,7 @@ void TBrisolcCommThread::programLine(const std::string& line, int32_t lineIndexO
 void TBrisolcCommThread::programSource(int32_t n) {
   post(ntf::SourceSelected, ordinal(FRequest.cmd));
   const auto source = static_cast<uint32_t>(selectedSource.load());
+  reachErase();
   sendBootloaderCommand(kRecErase, 1);
   std::string heldBack;
   // Every line is a 64-byte data record by now (checkEveryLine).
@@ -223,6 +224,29 @@ void TBrisolcCommThread::programSource(int32_t n) {
   // checkEveryLine made sure the image holds its vector table.
   post(ntf::VectorTable, 1);
   programLine(heldBack, n);
+  reachProgrammed();
+}
+
+// A logger erased by an attempt nobody recorded is a logger nobody looks
+// for: the front end's records hold the attempt as erasing before the
+// erase is sent, or nothing is erased.
+void TBrisolcCommThread::reachErase() {
+  if (!FRequest.milestone) return;
+  try {
+    FRequest.milestone(TJobMilestone::Erasing);
+  } catch (const std::exception& e) {
+    throw ETarvo(err::NotRecorded, e.what());
+  }
+}
+
+void TBrisolcCommThread::reachProgrammed() {
+  if (!FRequest.milestone) return;
+  try {
+    FRequest.milestone(TJobMilestone::Programmed);
+  } catch (const std::exception&) {
+    // The flash is programmed whatever the records say; the front end tells
+    // its own write failures.
+  }
 }
 
 // Once the start command is out, the new firmware is in place and runs: a

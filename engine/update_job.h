@@ -48,6 +48,8 @@ private:
   void programLine(const std::string& line, int32_t lineIndexOnError);
   void sendBootloaderCommand(uint8_t command, uint8_t n);
   void restartAndConfirmClass();
+  void reachErase();
+  void reachProgrammed();
   uint16_t replyClassWord() const;
   void post(uint32_t code, int32_t value) { FSink.post(code, value); }
 

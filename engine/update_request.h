@@ -24,6 +24,19 @@ struct TJobChecks {
   bool bCheckInfo = true;      // update info must be 0xFFFE
 };
 
+// The steps of a job that a front end's records must hold before the job
+// goes on past them.
+enum class TJobMilestone {
+  Erasing,     // the image is chosen and checked; the erase comes next
+  Programmed,  // every line is programmed, the vector table too; the start comes next
+};
+
+// Called on the job's thread at each milestone and waited for. Before the
+// erase it may throw (any exception, with its reason as its text): the job
+// then ends with err::NotRecorded and the logger untouched. What it throws
+// at a later milestone is not the job's concern and is dropped.
+using TMilestoneHook = std::function<void(TJobMilestone)>;
+
 // Everything one job needs, fixed when it starts. Jobs share nothing else,
 // so several can run side by side.
 struct TUpdateRequest {
@@ -36,6 +49,8 @@ struct TUpdateRequest {
   TFirmwareSources sources;
   // Shared with the front end, which sets it to stop the job.
   std::shared_ptr<TCancelToken> cancel = std::make_shared<TCancelToken>();
+  // Empty: the job records nothing and goes straight on.
+  TMilestoneHook milestone;
 };
 
 // How a job ended.

@@ -151,6 +151,7 @@ std::string errorText(int32_t errorCode, const std::string& sPortText) {
     case err::InvalidAnswer: return "Aborted because the logger transmitted an invalid answer!";
     case err::NoMatchingSource: return "There is no update available or the logger has another update ID!";
     case err::ReadInfoOnly: return "Only read update info!";
+    case err::NotRecorded: return "Aborted because the update could not be recorded! The logger was not erased.";
     default: return "Fatal Exception has occurred!";
   }
 }

@@ -68,6 +68,8 @@ public:
   const TJobResult& lastResult() const { return lastResult_; }
   // Automatic repeats since the user's start.
   int repeats() const { return repeats_; }
+  // Where the session's jobs post their notifications.
+  INotificationSink& sink() const { return sink_; }
 
 private:
   void run();

@@ -15,8 +15,8 @@ std::string joinedWords(const std::string& first, const std::string& second) {
 }  // namespace
 
 const std::vector<std::string>& historyHeaders() {
-  static const std::vector<std::string> headers = {"Started (UTC)", "Port",  "Serial",   "Before", "After",
-                                                   "Image",         "Result", "Operator", "Station"};
+  static const std::vector<std::string> headers = {"Started (UTC)", "Port",   "Serial", "Before",   "After",
+                                                   "Image",         "Result", "State",  "Operator", "Station"};
   return headers;
 }
 
@@ -34,6 +34,7 @@ std::vector<std::string> historyCells(const TAttemptRecord& r) {
           joinedWords(r.after.loggerClass, r.after.version),
           r.image.name,
           std::string(resultWord(r.status)),
+          std::string(loggerStateWord(r.state)),
           r.operatorName,
           r.station};
 }

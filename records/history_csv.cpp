@@ -14,7 +14,8 @@ const std::vector<std::string> kHeader = {
     "port",        "usb_vendor_id", "usb_product_id", "usb_maker",  "usb_product",    "usb_serial",
     "before_class", "before_version", "before_platform", "before_print", "before_update_data",
     "image",       "image_sha256", "update_file",  "after_class",   "after_version",  "result",
-    "status",      "text",         "repeats",      "seconds",       "report"};
+    "status",      "text",         "repeats",      "seconds",       "report",         "state",
+    "firmware",    "image_version", "revision"};
 
 std::string seconds(std::chrono::milliseconds duration) {
   char text[32];
@@ -56,7 +57,11 @@ std::vector<std::string> fields(const TAttemptRecord& r) {
           r.resultText,
           std::to_string(r.repeats),
           seconds(r.duration),
-          joinedLines(r.report)};
+          joinedLines(r.report),
+          std::string(loggerStateWord(r.state)),
+          r.firmware,
+          r.image.version,
+          std::to_string(r.revision)};
 }
 
 std::string row(const std::vector<std::string>& cells) {

@@ -62,8 +62,7 @@ void addFirmware(TConditions& conditions, const std::string& firmware) {
   const std::string version = firmware.starts_with('V') || firmware.starts_with('v')
                                   ? "V" + firmware.substr(1)
                                   : "V" + firmware;
-  conditions.add("(CASE WHEN a.after_version <> '' THEN a.after_version ELSE a.before_version END) = %",
-                 {version});
+  conditions.add("a.firmware = %", {version});
 }
 
 // Each logger's last attempt. The loggers are walked one index seek at a
@@ -91,6 +90,7 @@ TSqlQuery historyQuery(const THistoryFilter& filter, TPlaceholders style) {
   if (filter.since) conditions.add("a.started_at >= %", {utcText(*filter.since)});
   if (!filter.firmware.empty()) addFirmware(conditions, filter.firmware);
   if (!filter.result.empty()) addResult(conditions, filter.result);
+  if (filter.state) conditions.add("a.logger_state = %", {std::string(loggerStateWord(*filter.state))});
   TSqlQuery& query = conditions.query();
   query.sql = (filter.latest ? std::string(kLatestLoggers) : std::string()) + "SELECT " + recordColumnList("a.") +
               " FROM attempts a" + (filter.latest ? std::string(kLatestJoin) : std::string()) + conditions.where() +

@@ -9,7 +9,8 @@
 // What a department asks the records: every attempt, newest first, narrowed
 // by logger, port, time, firmware or result; or each logger's last attempt
 // alone ("latest"), narrowed the same way after the last one is chosen, so
-// that "latest with V2.88" names the loggers that still run V2.88.
+// that "latest with V2.88" names the loggers that still run V2.88 and
+// "latest erased" the loggers that wait in their bootloader.
 
 namespace kelvry {
 
@@ -18,6 +19,7 @@ struct THistoryFilter {
   std::string port;      // empty: any
   std::optional<TUtcTime> since;  // attempts started at or after
   std::string firmware;  // the version the logger runs after the attempt ("V2.88" or "2.88"); empty: any
+  std::optional<TLoggerState> state;  // what the attempt left on the logger; none: any
   std::string result;    // a result word (result_words.h); empty: any
   bool latest = false;
 };

@@ -44,7 +44,11 @@ std::string historyJsonLine(const TAttemptRecord& r) {
         {"updateData", textOrNull(r.before.updateData)}}},
       {"after", {{"class", textOrNull(r.after.loggerClass)}, {"version", textOrNull(r.after.version)}}},
       {"updateFile", textOrNull(r.image.updateFile)},
+      {"imageVersion", textOrNull(r.image.version)},
       {"result", std::string(resultWord(r.status))},
+      {"state", std::string(loggerStateWord(r.state))},
+      {"firmware", textOrNull(r.firmware)},
+      {"revision", r.revision},
       // The keys of a run's JSON result:
       {"status", r.status},
       {"text", r.resultText},

@@ -68,6 +68,13 @@ std::vector<TAttemptRecord> TPostgresRecords::history(const THistoryFilter& filt
   return records;
 }
 
+std::vector<TAttemptRecord> TPostgresRecords::running(const std::string& station) {
+  std::vector<TAttemptRecord> records;
+  for (const auto& row : db_->rows(runningAttemptsSql(TPlaceholders::Dollar), {station}))
+    records.push_back(recordFromTexts(row));
+  return records;
+}
+
 std::string TPostgresRecords::name() const { return maskedConnection(address_); }
 
 void TPostgresRecords::cancel() { db_->cancel(); }

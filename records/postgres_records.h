@@ -23,6 +23,7 @@ class TPostgresRecords final : public IRecordStore {
 
   void add(const TAttemptRecord& record) override;
   std::vector<TAttemptRecord> history(const THistoryFilter& filter) override;
+  std::vector<TAttemptRecord> running(const std::string& station) override;
   std::string name() const override;
 
   // Stops a statement that hangs on a stalled server; from any thread.

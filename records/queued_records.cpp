@@ -1,5 +1,9 @@
 #include "records/queued_records.h"
 
+#include "records/interrupted_attempts.h"
+#include "records/process_token.h"
+#include "records/record_origin.h"
+
 #include "records/password_mask.h"
 #include "records/postgres_records.h"
 #include "records/queue_file.h"
@@ -45,6 +49,8 @@ std::vector<TAttemptRecord> TQueuedRecords::history(const THistoryFilter& filter
   return TPostgresRecords(address_).history(filter);
 }
 
+std::vector<TAttemptRecord> TQueuedRecords::running(const std::string& station) { return queue_.running(station); }
+
 size_t TQueuedRecords::pending() { return queue_.count(); }
 
 void TQueuedRecords::close(std::chrono::milliseconds wait) {
@@ -86,6 +92,12 @@ void TQueuedRecords::connect(std::unique_ptr<TPostgresRecords>& server) {
   bool refused = false;
   try {
     server = std::make_unique<TPostgresRecords>(address_);
+    // Before the first contact is told: what it closes is queued by then.
+    try {
+      closeInterruptedOnServer(*server);
+    } catch (const std::exception&) {
+      // Left for the next connection; the records are safe meanwhile.
+    }
   } catch (const TRecordStoreRefusal& refusal) {
     error = refusal.what();
     refused = true;
@@ -108,9 +120,21 @@ bool TQueuedRecords::deliverSome(TPostgresRecords& server) {
     // Into the server first, out of the queue after: a crash between the
     // two delivers the record again, which the server keeps once.
     server.add(record);
-    queue_.remove(record.id);
+    queue_.remove(record.id, record.revision);
   }
   return !records.empty();
+}
+
+// Attempts of this station that reached the server as running and whose
+// process is gone (their end never came) are closed through the queue, like
+// any other record of this run. The queue's own running attempts are
+// closed first: they are newer than what the server holds, and the queue
+// keeps the higher revision of an attempt.
+void TQueuedRecords::closeInterruptedOnServer(TPostgresRecords& server) {
+  const std::string station = stationName();
+  closeInterruptedAttempts(queue_, station);
+  for (const TAttemptRecord& record : server.running(station))
+    if (processIsGone(record.process)) queue_.add(interruptedAttempt(record));
 }
 
 void TQueuedRecords::deliver() {
@@ -121,8 +145,8 @@ void TQueuedRecords::deliver() {
       const std::lock_guard lock(mutex_);
       if (stop_) break;
     }
-    if (!server) connect(server);
     bool delivered = false;
+    if (!server) connect(server);
     if (server) {
       try {
         delivered = deliverSome(*server);

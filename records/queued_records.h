@@ -36,6 +36,8 @@ class TQueuedRecords final : public IRecordStore {
   void add(const TAttemptRecord& record) override;
   // The server's records (it must be there to answer).
   std::vector<TAttemptRecord> history(const THistoryFilter& filter) override;
+  // The queue's; the delivery closes those the server holds (see deliver()).
+  std::vector<TAttemptRecord> running(const std::string& station) override;
   size_t pending() override;
   void close(std::chrono::milliseconds wait) override;
   std::string name() const override;
@@ -47,6 +49,7 @@ class TQueuedRecords final : public IRecordStore {
   void deliver();
   void connect(std::unique_ptr<TPostgresRecords>& server);
   bool deliverSome(TPostgresRecords& server);
+  void closeInterruptedOnServer(TPostgresRecords& server);
   void stopDelivering();
 
   std::string address_;

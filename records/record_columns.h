@@ -22,7 +22,12 @@ std::vector<TSqlValue> recordValues(const TAttemptRecord& record);
 // them, numbers as decimal text).
 TAttemptRecord recordFromTexts(const std::vector<std::string>& texts);
 
-// The insert that keeps the first delivery of an id and ignores the others.
+// The insert of a record, or of a newer revision of a record already kept;
+// a revision no newer than the one kept changes nothing.
 std::string insertRecordSql(TPlaceholders style);
+
+// The attempts of one station (the first parameter) still written as
+// running.
+std::string runningAttemptsSql(TPlaceholders style);
 
 }  // namespace kelvry

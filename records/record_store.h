@@ -18,8 +18,13 @@ class IRecordStore {
  public:
   virtual ~IRecordStore() = default;
 
-  // Keeps the record; a record whose id is already kept is left as it was.
+  // Keeps the record, or the newer revision of a record already kept; an
+  // older or the same revision is left as it was.
   virtual void add(const TAttemptRecord& record) = 0;
+
+  // The attempts written as running on `station`, in this store (for a
+  // server: in its local queue; the queue's delivery looks at the server).
+  virtual std::vector<TAttemptRecord> running(const std::string& station) = 0;
 
   virtual std::vector<TAttemptRecord> history(const THistoryFilter& filter) = 0;
 

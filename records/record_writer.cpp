@@ -1,5 +1,8 @@
 #include "records/record_writer.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace kelvry {
 
 std::string failureText(const TRecordWriteFailure& failure) {
@@ -15,12 +18,43 @@ void TRecordWriter::add(TAttemptRecord record) {
   {
     const std::lock_guard lock(mutex_);
     if (closing_) {
-      failures_.push_back({record.port, "the records store is already closed"});
+      failures_.push_back({record.port, "the records store is already closed", record.id, record.revision});
       return;
     }
     waiting_.push_back(std::move(record));
   }
   changed_.notify_all();
+}
+
+void TRecordWriter::writeNow(const TAttemptRecord& record) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (closing_) throw std::runtime_error("the records store is already closed");
+  }
+  try {
+    store_->add(record);
+  } catch (const std::exception& error) {
+    noteWrite(record, error.what());
+    throw;
+  }
+  noteWrite(record, {});
+}
+
+// A failure stays told until a later revision of the same attempt is
+// written: then the store holds the attempt as it is now. (Revisions may
+// reach the store out of order: the erase's is written at once, the others
+// by the writer's thread.)
+void TRecordWriter::noteWrite(const TAttemptRecord& record, const std::string& failure) {
+  const std::lock_guard lock(mutex_);
+  int& written = written_[record.id];
+  if (failure.empty()) {
+    written = std::max(written, record.revision);
+    std::erase_if(failures_, [&](const TRecordWriteFailure& f) { return f.id == record.id && f.revision <= written; });
+  } else if (record.revision > written) {
+    // One failure per attempt: its newest.
+    std::erase_if(failures_, [&](const TRecordWriteFailure& f) { return f.id == record.id; });
+    failures_.push_back({record.port, failure, record.id, record.revision});
+  }
 }
 
 void TRecordWriter::flush() {
@@ -83,9 +117,9 @@ void TRecordWriter::write() {
     } catch (const std::exception& error) {
       failure = error.what();
     }
+    noteWrite(record, failure);
     lock.lock();
     --writing_;
-    if (!failure.empty()) failures_.push_back({record.port, failure});
     changed_.notify_all();
   }
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +24,9 @@ namespace kelvry {
 struct TRecordWriteFailure {
   std::string port;
   std::string reason;
+  // The attempt and its revision: a later revision written makes up for it.
+  std::string id;
+  int revision = 0;
 };
 
 // "record for COM3 not written: <reason>"
@@ -37,6 +41,11 @@ class TRecordWriter {
 
   // Returns at once; from any thread.
   void add(TAttemptRecord record);
+  // Writes on the caller's thread and returns once the store holds the
+  // record, for the journal's step that must be on record before a job
+  // goes on (the erase); throws with the reason when the store cannot
+  // take it.
+  void writeNow(const TAttemptRecord& record);
   // Returns when every record added so far is written or has failed.
   void flush();
   // flush(), then gives the store up to `deliveryWait` to deliver what it
@@ -56,6 +65,7 @@ class TRecordWriter {
 
  private:
   void write();
+  void noteWrite(const TAttemptRecord& record, const std::string& failure);
 
   std::unique_ptr<IRecordStore> store_;
   std::string storeName_;
@@ -65,6 +75,7 @@ class TRecordWriter {
   size_t writing_ = 0;
   bool closing_ = false;
   std::vector<TRecordWriteFailure> failures_;
+  std::map<std::string, int> written_;  // each attempt's highest revision written
   std::thread thread_;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "records/attempt_record.h"
+
 namespace kelvry {
 
 namespace {
@@ -13,12 +15,16 @@ struct TResultWord {
 };
 
 // 20 and 21 are the engine's cancel codes (before and after the start
-// command); 70 is a job told to read the logger's identity only.
-const std::array<TResultWord, 3>& claimedWords() {
-  static const std::array<TResultWord, 3> words = {{
+// command); 70 is a job told to read the logger's identity only. An attempt
+// still written as running, or closed after its program ended without it,
+// has no exit status and is no failure of the logger.
+const std::array<TResultWord, 5>& claimedWords() {
+  static const std::array<TResultWord, 5> words = {{
       {"ok", {0}},
       {"info", {70}},
       {"cancelled", {20, 21}},
+      {"running", {kStatusRunning}},
+      {"interrupted", {kStatusInterrupted}},
   }};
   return words;
 }

@@ -46,10 +46,38 @@ constexpr std::string_view kLatestPerLoggerIndex = R"(
 CREATE INDEX attempts_latest_per_logger ON attempts (logger_key, started_at);
 )";
 
+// The journal. An attempt is written at its start, before the erase and at
+// its end, each time with a higher revision, so that a killed program
+// leaves a row that says how far it got; the state says what the attempt
+// left on the logger, and the firmware what it runs now, which is what
+// "which loggers still run V2.88" asks. Rows written before the journal get
+// both from what they hold: the start of the programming is the report's
+// line "Update ..." (the choice of the image, sent right before the
+// erase), a start command was sent for statuses 21 and 45.
+constexpr std::string_view kJournal = R"(
+ALTER TABLE attempts ADD COLUMN logger_state TEXT NOT NULL DEFAULT 'unchanged';
+ALTER TABLE attempts ADD COLUMN firmware TEXT NOT NULL DEFAULT '';
+ALTER TABLE attempts ADD COLUMN image_version TEXT NOT NULL DEFAULT '';
+ALTER TABLE attempts ADD COLUMN revision INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE attempts ADD COLUMN process TEXT NOT NULL DEFAULT '';
+UPDATE attempts SET logger_state = CASE
+  WHEN status = 0 AND after_version <> '' THEN 'updated'
+  WHEN status IN (21, 45) THEN 'programmed'
+  WHEN report LIKE '%
+Update %' THEN 'erased'
+  ELSE 'unchanged' END;
+UPDATE attempts SET firmware = CASE logger_state
+  WHEN 'updated' THEN after_version
+  WHEN 'unchanged' THEN before_version
+  ELSE '' END;
+UPDATE attempts SET logger_key = 'port:' || station || ':' || port WHERE usb_serial = '';
+CREATE INDEX attempts_by_station_status ON attempts (station, status);
+)";
+
 }  // namespace
 
 const std::vector<std::string_view>& schemaSteps() {
-  static const std::vector<std::string_view> steps = {kAttemptsTable, kLatestPerLoggerIndex};
+  static const std::vector<std::string_view> steps = {kAttemptsTable, kLatestPerLoggerIndex, kJournal};
   return steps;
 }
 

@@ -77,6 +77,14 @@ std::vector<TAttemptRecord> TSqliteRecords::history(const THistoryFilter& filter
   return records;
 }
 
+std::vector<TAttemptRecord> TSqliteRecords::running(const std::string& station) {
+  const std::lock_guard lock(mutex_);
+  std::vector<TAttemptRecord> records;
+  for (const auto& row : db_->rows(runningAttemptsSql(TPlaceholders::Question), {station}))
+    records.push_back(recordFromTexts(row));
+  return records;
+}
+
 std::string TSqliteRecords::name() const { return path_.string(); }
 
 std::vector<TAttemptRecord> TSqliteRecords::oldest(size_t count) {
@@ -87,9 +95,9 @@ std::vector<TAttemptRecord> TSqliteRecords::oldest(size_t count) {
   return records;
 }
 
-void TSqliteRecords::remove(const std::string& id) {
+void TSqliteRecords::remove(const std::string& id, int revision) {
   const std::lock_guard lock(mutex_);
-  db_->run("DELETE FROM attempts WHERE id = ?", {id});
+  db_->run("DELETE FROM attempts WHERE id = ? AND revision = ?", {id, int64_t{revision}});
 }
 
 size_t TSqliteRecords::count() {

@@ -22,11 +22,13 @@ class TSqliteRecords final : public IRecordStore {
 
   void add(const TAttemptRecord& record) override;
   std::vector<TAttemptRecord> history(const THistoryFilter& filter) override;
+  std::vector<TAttemptRecord> running(const std::string& station) override;
   std::string name() const override;
 
   // For a queue: the records longest there, at most `count`.
   std::vector<TAttemptRecord> oldest(size_t count);
-  void remove(const std::string& id);
+  // Takes the record out unless a newer revision of it came in meanwhile.
+  void remove(const std::string& id, int revision);
   size_t count();
 
  private:

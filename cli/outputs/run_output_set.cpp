@@ -83,6 +83,10 @@ void TRunOutputSet::beep(size_t port) {
   toEach([&](IRunOutput& o) { o.beep(port); });
 }
 
+void TRunOutputSet::milestone(size_t port, TJobMilestone milestone, const TPortRecord& sofar) {
+  toEach([&](IRunOutput& o) { o.milestone(port, milestone, sofar); });
+}
+
 void TRunOutputSet::finished(size_t port, const TPortRecord& record) {
   toEach([&](IRunOutput& o) { o.finished(port, record); });
 }

@@ -54,6 +54,7 @@ public:
   void status(size_t port, const std::string& text) override;
   void logger(size_t port, const std::string& text) override;
   void beep(size_t port) override;
+  void milestone(size_t port, TJobMilestone milestone, const TPortRecord& sofar) override;
   void finished(size_t port, const TPortRecord& record) override;
   void summary(const std::vector<TPortRecord>& records) override;
 

@@ -8,12 +8,18 @@
 #include "records/history_cells.h"
 #include "records/history_csv.h"
 #include "records/history_json.h"
+#include "records/interrupted_attempts.h"
 #include "records/open_record_store.h"
+#include "records/record_origin.h"
 #include "records/record_store_error.h"
 
 namespace kelvry::cli {
 
 namespace {
+
+// How long --history gives a server to take what waits in this computer's
+// queue before it asks the server.
+constexpr std::chrono::seconds kQueuedDeliveryWait{5};
 
 void printHistory(const TCliOptions& options, const std::vector<TAttemptRecord>& records, std::ostream& out) {
   if (options.csv) {
@@ -38,15 +44,21 @@ int historyCommand(const TCliOptions& options, const TStreams& io) {
     io.err << kCliPrefix << "--records: " << error.what() << '\n';
     return kExitUsage;
   }
+  // The attempts this station's killed runs left running are told as
+  // interrupted; a store this user may only read is shown as it is.
+  try {
+    closeInterruptedAttempts(*store, stationName());
+  } catch (const std::exception&) {
+  }
+  // What an earlier run left queued for this server goes first, so that
+  // the history shows it.
+  store->close(kQueuedDeliveryWait);
   try {
     printHistory(options, store->history(options.history), io.out);
   } catch (const TRecordStoreError& error) {
     io.err << kCliPrefix << "--history: " << error.what() << '\n';
-    store->close(std::chrono::milliseconds(0));
     return kExitUnexpected;
   }
-  // Records an earlier run left queued for this server went with it.
-  store->close(std::chrono::milliseconds(0));
   return kExitSuccess;
 }
 

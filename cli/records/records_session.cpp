@@ -5,6 +5,7 @@
 #include "driver/exit_status.h"
 #include "driver/program_name.h"
 #include "kelvry_version.h"
+#include "records/interrupted_attempts.h"
 #include "records/open_record_store.h"
 #include "records/record_origin.h"
 #include "records/record_store_error.h"
@@ -22,6 +23,7 @@ constexpr std::chrono::seconds kDeliveryWait{10};
 std::unique_ptr<TRecordsSession> TRecordsSession::open(const TCliOptions& options, const TStreams& io) {
   try {
     auto store = openRecordStore(options.records);
+    closeInterruptedAttempts(*store, stationName());
     const std::string user = options.operatorName.empty() ? operatingUserName() : options.operatorName;
     return std::make_unique<TRecordsSession>(std::move(store),
                                              TRecordContext{stationName(), user, KELVRY_VERSION, options.updateFile});

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -47,14 +49,14 @@ TEST_P(CliRecords, ABenchKeepsEveryLoggerAndHistoryLatestShowsThem) {
   EXPECT_EQ(latest.exitCode, 0) << latest.err.toStdString();
   const QStringList rows = latest.outLines();
   ASSERT_EQ(rows.size(), 4) << latest.out.toStdString();
-  EXPECT_TRUE(QRegularExpression(R"(^Started \(UTC\) +Port +Serial +Before +After +Image +Result +Operator +Station$)")
+  EXPECT_TRUE(QRegularExpression(R"(^Started \(UTC\) +Port +Serial +Before +After +Image +Result +State +Operator +Station$)")
                   .match(rows[0])
                   .hasMatch())
       << rows[0].toStdString();
   for (int i = 1; i < 4; ++i) {
     // The virtual loggers run the image's version already.
     EXPECT_TRUE(rows[i].contains("Kelvry Series V2.92  Kelvry Series V2.92  Kelvry V2.92")) << rows[i].toStdString();
-    EXPECT_TRUE(QRegularExpression(R"(  ok +mara +\S+$)").match(rows[i]).hasMatch()) << rows[i].toStdString();
+    EXPECT_TRUE(QRegularExpression(R"(  ok +updated +mara +\S+$)").match(rows[i]).hasMatch()) << rows[i].toStdString();
   }
 
   const test::TCliRun json = cli_.run({"--history", "--records", records, "--json", "--result", "ok"});
@@ -78,6 +80,35 @@ TEST_P(CliRecords, ABenchKeepsEveryLoggerAndHistoryLatestShowsThem) {
     EXPECT_FALSE(run->out.contains(password())) << run->out.toStdString();
     EXPECT_FALSE(run->err.contains(password())) << run->err.toStdString();
   }
+}
+
+// A run killed once the logger is erased (no handler runs for SIGKILL)
+// leaves its attempt on record as erased with the image it was writing;
+// the next look at the records on this station tells it as interrupted,
+// and it is found among the erased loggers, not among those that run a
+// version.
+TEST_P(CliRecords, ARunKilledAfterTheEraseLeavesTheAttemptOnRecordAsErased) {
+  const QString records = store();
+  const test::TCliRun killed =
+      cli_.runAndSignal({"--simulate", "--yes", "--records", records}, "Progress 2%", SIGKILL, 120s);
+  EXPECT_LT(killed.signalToExit.count(), 10'000) << killed.out.toStdString();
+
+  const test::TCliRun history = cli_.run({"--history", "--records", records, "--json"});
+  EXPECT_EQ(history.exitCode, 0) << history.err.toStdString();
+  ASSERT_EQ(history.outLines().size(), 1) << history.out.toStdString();
+  const auto record = nlohmann::json::parse(history.outLines()[0].toStdString());
+  EXPECT_EQ(record["result"], "interrupted");
+  EXPECT_EQ(record["state"], "erased");
+  EXPECT_TRUE(record["firmware"].is_null());
+  EXPECT_EQ(record["imageVersion"], "V2.92");
+  EXPECT_EQ(record["imageSha256"].get<std::string>().size(), 64u);
+  EXPECT_EQ(record["loggerBefore"], "Kelvry Series V2.92");
+  EXPECT_TRUE(record["loggerAfter"].is_null()) << "the new firmware never answered";
+
+  const test::TCliRun erased = cli_.run({"--history", "--records", records, "--latest", "--state", "erased", "--json"});
+  EXPECT_EQ(erased.outLines().size(), 1) << erased.out.toStdString();
+  const test::TCliRun running = cli_.run({"--history", "--records", records, "--latest", "--firmware", "V2.92"});
+  EXPECT_EQ(running.outLines().size(), 1) << "an erased logger runs no version: " << running.out.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, CliRecords, ::testing::Values("sqlite", "postgresql"));
@@ -121,12 +152,17 @@ TEST(CliRecordsStore, ARecordThatCannotBeWrittenIsToldAndExits81) {
   test::TCliProcess cli;
   QTemporaryDir folder;
   const QString file = folder.filePath("records.sqlite");
-  // Room for the new file's tables, not for a record with its report.
-  cli.limitFileSize(24 * 1024);
+  // Room for the new file's tables, not for the attempt's rows: the erase
+  // is never sent, and the attempt's failure is told once.
+  cli.limitFileSize(32 * 1024);
   const test::TCliRun run = cli.run({"--simulate", "--yes", "--records", file}, 120s);
   EXPECT_EQ(run.exitCode, 81) << run.err.toStdString();
-  EXPECT_TRUE(run.err.contains("kelvry-update-cli: record for ")) << run.err.toStdString();
+  EXPECT_EQ(run.err.count("kelvry-update-cli: record for "), 1) << run.err.toStdString();
   EXPECT_TRUE(run.err.contains(" not written: The records file " + file)) << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains("The update could not be recorded: The records file " + file)) << run.out.toStdString();
+  EXPECT_TRUE(run.out.contains("Aborted because the update could not be recorded! The logger was not erased."))
+      << run.out.toStdString();
+  EXPECT_FALSE(run.out.contains("Progress")) << run.out.toStdString();
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ protected:
     r.bReadInfoOnly = bReadInfoOnly;
     if (hasFile) r.sources = TFirmwareSources(std::make_shared<const TUpdateFile>(TUpdateFile{fileHeader, fileLines}));
     r.cancel = bCancel;
+    r.milestone = hook;
     return r;
   }
 
@@ -101,6 +102,7 @@ protected:
   TBl3FileHeader fileHeader;
   std::vector<std::string> fileLines;
   std::shared_ptr<TCancelToken> bCancel = std::make_shared<TCancelToken>();
+  TMilestoneHook hook;  // empty: the job records nothing
 
   // How the last job ended.
   TJobResult result;

@@ -133,11 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
         TNotifyCase{10, 46, failedJob(toAllThree("Aborted because the logger transmitted an invalid answer!"))},
         TNotifyCase{10, 47,
                     failedJob(toAllThree("There is no update available or the logger has another update ID!"))},
+        TNotifyCase{10, 48,
+                    failedJob(toAllThree(
+                        "Aborted because the update could not be recorded! The logger was not erased."))},
         TNotifyCase{10, 70, failedJob(toAllThree("Only read update info!"))},
         // Codes without a text of their own, the foreign-failure 0 included.
         TNotifyCase{10, 0, failedJob(toAllThree("Fatal Exception has occurred!"))},
         TNotifyCase{10, 30, failedJob(toAllThree("Fatal Exception has occurred!"))},
-        TNotifyCase{10, 48, failedJob(toAllThree("Fatal Exception has occurred!"))},
+        TNotifyCase{10, 49, failedJob(toAllThree("Fatal Exception has occurred!"))},
         TNotifyCase{10, -1, failedJob(toAllThree("Fatal Exception has occurred!"))}));
 
 TEST_F(NotificationTest, PortErrorNamesThePortTheUserSeesNowAndWhyItFailed) {

@@ -34,6 +34,8 @@ TAttemptRecord attempt(const std::string& serial, const char* started, int statu
   record.port = port;
   record.after.version = after;
   record.after.loggerClass = after.empty() ? "" : "Kelvry";
+  record.state = after.empty() ? TLoggerState::Unchanged : TLoggerState::Updated;
+  record.firmware = after.empty() ? record.before.version : after;
   return record;
 }
 
@@ -109,7 +111,8 @@ TEST(HistoryOutput, CellsMatchTheirHeaders) {
   const auto record = attempt("A", "2026-12-02T09:00:00.456Z", 0, "V2.92");
   EXPECT_EQ(historyCells(record).size(), historyHeaders().size());
   EXPECT_THAT(historyCells(record), ElementsAre("2026-12-02 09:00:00", "/dev/ttyUSB0", "A", "Kelvry V2.88",
-                                                "Kelvry V2.92", "Kelvry V2.92 PR56", "ok", "mara", "bench-3"));
+                                                "Kelvry V2.92", "Kelvry V2.92 PR56", "ok", "updated", "mara",
+                                                "bench-3"));
   EXPECT_EQ(historyCells(attempt("B", "2026-12-01T10:00:00.000Z", 20, ""))[4], "");
 }
 
@@ -145,7 +148,7 @@ TEST(HistoryOutput, CsvQuotesAsRfc4180Says) {
   const std::string csv = historyCsv({attempt("A", "2026-12-02T09:00:00.000Z", 0, "V2.92")});
   EXPECT_TRUE(csv.starts_with("id,station,operator,program,started,ended,port,"));
   EXPECT_THAT(csv, HasSubstr(",ok,0,\"Update finished: \"\"V2.92\"\", all lines read back, commas, too\",1,61.250,"));
-  EXPECT_THAT(csv, HasSubstr("\"Logger class: Kelvry\nVersion: V2.88\nProgramming line 1 of 512\"\r\n"));
+  EXPECT_THAT(csv, HasSubstr("\"Logger class: Kelvry\nVersion: V2.88\nProgramming line 1 of 512\",updated,V2.92,V2.92,1\r\n"));
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\r'), 2);
 }
 
@@ -154,8 +157,10 @@ TEST(ResultWords, NameEveryStatusOnce) {
   EXPECT_EQ(resultWord(70), "info");
   EXPECT_EQ(resultWord(20), "cancelled");
   EXPECT_EQ(resultWord(21), "cancelled");
-  for (const int status : {1, 10, 30, 44, 47, 80}) EXPECT_EQ(resultWord(status), "failed") << status;
-  EXPECT_THAT(resultWords(), ElementsAre("ok", "info", "cancelled", "failed"));
+  EXPECT_EQ(resultWord(kStatusRunning), "running");
+  EXPECT_EQ(resultWord(kStatusInterrupted), "interrupted");
+  for (const int status : {1, 10, 30, 44, 47, 48, 80}) EXPECT_EQ(resultWord(status), "failed") << status;
+  EXPECT_THAT(resultWords(), ElementsAre("ok", "info", "cancelled", "running", "interrupted", "failed"));
 }
 
 }  // namespace

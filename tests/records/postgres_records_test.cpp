@@ -15,6 +15,7 @@
 #include "records/record_columns.h"
 #include "records/record_store_error.h"
 #include "records/schema_steps.h"
+#include "first_schema_rows.h"
 #include "sample_records.h"
 #include "test_environment.h"
 #include "test_server.h"
@@ -77,10 +78,11 @@ TEST_F(PostgresRecordsTest, UpgradesADatabaseOfTheFirstSchemaStepKeepingItsRecor
   const TAttemptRecord old = test::fullRecord("OLD1");
   onDatabase("CREATE TABLE kelvry_meta (schema_version INTEGER NOT NULL); INSERT INTO kelvry_meta VALUES (1);" +
              std::string(schemaSteps()[0]));
-  TPostgresConnection(server_.uri(database_)).rows(insertRecordSql(TPlaceholders::Dollar), recordValues(old));
+  TPostgresConnection(server_.uri(database_))
+      .rows(test::firstSchemaInsertSql(TPlaceholders::Dollar), test::firstSchemaValues(old));
 
   TPostgresRecords store(server_.uri(database_));
-  EXPECT_EQ(store.history({}), std::vector{old});
+  EXPECT_EQ(store.history({}), std::vector{test::asUpgraded(old, TLoggerState::Updated, "V2.92")});
   EXPECT_EQ(schemaVersion(), std::to_string(currentSchemaVersion()));
   const auto index = TPostgresConnection(server_.uri(database_))
                          .rows("SELECT count(*) FROM pg_indexes WHERE indexname = 'attempts_latest_per_logger'");

@@ -16,6 +16,7 @@
 #include "records/record_store_error.h"
 #include "records/schema_steps.h"
 #include "records/sqlite_records.h"
+#include "first_schema_rows.h"
 #include "sample_records.h"
 #include "tests/support/temp_folder.h"
 #include "writer_processes.h"
@@ -135,9 +136,10 @@ TEST_F(SqliteRecordsTest, UpgradesAFileOfTheFirstSchemaStepKeepingItsRecords) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file().string().c_str(), &db), SQLITE_OK);
     sqlite3_stmt* insert = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, insertRecordSql(TPlaceholders::Question).c_str(), -1, &insert, nullptr),
-              SQLITE_OK);
-    const auto values = recordValues(old);
+    ASSERT_EQ(
+        sqlite3_prepare_v2(db, test::firstSchemaInsertSql(TPlaceholders::Question).c_str(), -1, &insert, nullptr),
+        SQLITE_OK);
+    const auto values = test::firstSchemaValues(old);
     for (size_t i = 0; i < values.size(); ++i) {
       if (const auto* n = std::get_if<int64_t>(&values[i]))
         sqlite3_bind_int64(insert, static_cast<int>(i + 1), *n);
@@ -150,7 +152,7 @@ TEST_F(SqliteRecordsTest, UpgradesAFileOfTheFirstSchemaStepKeepingItsRecords) {
     sqlite3_close(db);
   }
   TSqliteRecords store(file());
-  EXPECT_EQ(store.history({}), std::vector{old});
+  EXPECT_EQ(store.history({}), std::vector{test::asUpgraded(old, TLoggerState::Updated, "V2.92")});
   store.add(test::fullRecord("NEW1"));
   EXPECT_EQ(store.count(), 2u);
   onFile(file(), "CREATE TABLE check_version AS SELECT 1 AS v");  // the file still takes writes

@@ -295,16 +295,18 @@ TEST_F(BenchWindow, ARowTellsWhenItsLoggerWasLastUpdatedAndWithWhat) {
   struct TSeed {
     const char* serial;
     QDateTime started;
-    const char* image;
+    const char* firmware;  // what the logger runs after the attempt
+    TLoggerState state;
     int status;
   };
   const QDateTime earlier(QDate(2026, 12, 9), QTime(9, 30));
   const QDateTime later(QDate(2026, 12, 10), QTime(14, 5));
   const TSeed seeds[] = {
-      {"SN-ttyUSB0", earlier, "Kelvry V2.88", kExitSuccess},
-      {"SN-ttyUSB0", later, "Kelvry V2.92", kExitSuccess},
-      {"SN-ttyUSB2", later, "Kelvry V2.92", err::NoReply},  // its last attempt failed
-      {"SN-elsewhere", later.addDays(1), "Kelvry V2.99", kExitSuccess},
+      {"SN-ttyUSB0", earlier, "V2.88", TLoggerState::Updated, kExitSuccess},
+      {"SN-ttyUSB0", later, "V2.92", TLoggerState::Updated, kExitSuccess},
+      // Its last attempt failed after the erase: it runs nothing.
+      {"SN-ttyUSB2", later, "", TLoggerState::Erased, err::NoReply},
+      {"SN-elsewhere", later.addDays(1), "V2.99", TLoggerState::Updated, kExitSuccess},
   };
   {
     auto seeded = openRecordStore(storeFile().string());
@@ -314,7 +316,9 @@ TEST_F(BenchWindow, ARowTellsWhenItsLoggerWasLastUpdatedAndWithWhat) {
       record.port = "/dev/ttyUSB7";
       record.usb.serial = seed.serial;
       record.started = record.ended = TUtcTime(std::chrono::milliseconds(seed.started.toMSecsSinceEpoch()));
-      record.image.name = seed.image;
+      record.image.name = "Kelvry V2.92 PR56";
+      record.firmware = seed.firmware;
+      record.state = seed.state;
       record.status = seed.status;
       seeded->add(record);
     }
@@ -324,9 +328,9 @@ TEST_F(BenchWindow, ARowTellsWhenItsLoggerWasLastUpdatedAndWithWhat) {
   const std::string failed = bench.plug("ttyUSB2");
   open(bench);
   ASSERT_TRUE(waitUntil([&] { return rowOf(seen) >= 0 && rowOf(fresh) >= 0 && rowOf(failed) >= 0; }));
-  EXPECT_EQ(cellOf(seen, TfrmBench::colLastUpdated), "2026-12-10 14:05, Kelvry V2.92");
+  EXPECT_EQ(cellOf(seen, TfrmBench::colLastUpdated), "2026-12-10 14:05, V2.92");
   EXPECT_EQ(cellOf(fresh, TfrmBench::colLastUpdated), "-");
-  EXPECT_EQ(cellOf(failed, TfrmBench::colLastUpdated), "2026-12-10 14:05, Kelvry V2.92 (failed)");
+  EXPECT_EQ(cellOf(failed, TfrmBench::colLastUpdated), "2026-12-10 14:05 (failed, erased)");
   EXPECT_EQ(bench.stats(seen).exchanges, 0);
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "kelvry_version.h"
+#include "records/interrupted_attempts.h"
 #include "records/open_record_store.h"
 #include "records/record_origin.h"
 
@@ -16,8 +17,20 @@ constexpr std::chrono::seconds kDeliveryWait{2};
 
 }  // namespace
 
+namespace {
+
+// The store, with the attempts this station's killed runs left running
+// closed as interrupted.
+std::unique_ptr<IRecordStore> openAndTidy(const std::string& location) {
+  auto store = openRecordStore(location);
+  closeInterruptedAttempts(*store, stationName());
+  return store;
+}
+
+}  // namespace
+
 TBenchRecords::TBenchRecords(const std::string& location)
-    : writer_(openRecordStore(location)),
+    : writer_(openAndTidy(location)),
       recorder_(TRecordContext{stationName(), operatingUserName(), KELVRY_VERSION, std::string()}, writer_) {}
 
 std::vector<std::string> TBenchRecords::finish() {

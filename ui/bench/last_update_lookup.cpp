@@ -46,9 +46,13 @@ std::string TLastUpdateLookup::textFor(const std::string& serial) {
 std::string lastUpdateText(const TAttemptRecord& record) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(record.started.time_since_epoch());
   std::string text = QDateTime::fromMSecsSinceEpoch(ms.count()).toLocalTime().toString("yyyy-MM-dd HH:mm").toStdString();
-  const std::string with = record.image.name.empty() ? firmwareAfterAttempt(record) : record.image.name;
-  if (!with.empty()) text += ", " + with;
-  if (record.status != 0) text += " (" + std::string(resultWord(record.status)) + ")";
+  // The version the logger runs now; a logger left without one says why.
+  if (!record.firmware.empty()) text += ", " + record.firmware;
+  if (record.status != 0) {
+    text += " (" + std::string(resultWord(record.status));
+    if (record.state == TLoggerState::Erased) text += ", " + std::string(loggerStateWord(record.state));
+    text += ")";
+  }
   return text;
 }
 
