@@ -45,6 +45,10 @@ void TSqliteConnection::failWithCode(int code) const {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
       refuse("it is damaged (" + message + ")");
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+      refuse("it cannot be written (" + message + ")");
     case SQLITE_FULL:
       fail("could not be written: the disk is full");
     case SQLITE_IOERR:
@@ -53,6 +57,10 @@ void TSqliteConnection::failWithCode(int code) const {
       fail("failed: " + message);
   }
 }
+
+bool TSqliteConnection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+bool TSqliteConnection::readOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
 
 void TSqliteConnection::execute(std::string_view sql) {
   const std::string text(sql);

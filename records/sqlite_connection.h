@@ -11,7 +11,7 @@ struct sqlite3;
 
 // One open SQLite file with the few calls the records need, every value
 // bound as a parameter, every failure a TRecordStoreError that names the
-// file and says whether it is damaged or full.
+// file and says whether it is damaged, full or cannot be written.
 
 namespace kelvry {
 
@@ -30,6 +30,11 @@ class TSqliteConnection {
   // Every row's columns as text.
   std::vector<std::vector<std::string>> rows(const std::string& sql, const std::vector<TSqlValue>& parameters = {});
   int64_t number(const std::string& sql);
+
+  bool inTransaction() const;
+  // SQLite fell back to reading only: the system refused to open the file
+  // for writing.
+  bool readOnly() const;
 
   // A failure with the file's name, for what the caller found itself.
   [[noreturn]] void fail(const std::string& what) const;
