@@ -116,6 +116,18 @@ std::string unquoted(std::string_view value) {
   return plain;
 }
 
+// The parts of a password between the characters that end a URI's parts;
+// the shortest are left, being too common to mask anywhere.
+std::vector<std::string> pieces(std::string_view secret) {
+  std::vector<std::string> found;
+  for (size_t begin = 0; begin < secret.size();) {
+    const size_t end = std::min(secret.find_first_of("@/:?#&", begin), secret.size());
+    if (end - begin >= 3) found.emplace_back(secret.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return found;
+}
+
 }  // namespace
 
 std::string maskedConnection(std::string_view connection) {
@@ -136,6 +148,10 @@ std::string maskedMessage(std::string_view message, std::string_view connection)
     const std::string_view secret = connection.substr(span.begin, span.end - span.begin);
     replaceAll(masked, std::string(secret));
     replaceAll(masked, isConnectionUri(connection) ? percentDecoded(secret) : unquoted(secret));
+    // libpq cut a password it could not read at its '@', '/' or ':' and
+    // may quote a piece of it as a host or a port.
+    if (!reading.fault.empty())
+      for (const auto& piece : pieces(secret)) replaceAll(masked, piece);
   }
   return masked;
 }

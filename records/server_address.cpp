@@ -17,7 +17,7 @@ constexpr std::string_view kSchemes[] = {"postgresql://", "postgres://"};
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
          std::equal(prefix.begin(), prefix.end(), text.begin(),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                    [](char lower, char given) { return std::tolower(static_cast<unsigned char>(given)) == lower; });
 }
 
 struct TOptionsDeleter {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ class TSqliteConnection {
 
   // Statements without parameters (schema steps, pragmas, BEGIN/COMMIT).
   void execute(std::string_view sql);
+  // The same for a statement that needs every other connection out for a
+  // moment (a change of the journal mode): when two want that at once,
+  // SQLite answers one of them "busy" at once instead of letting it wait,
+  // so it is tried again until the busy timeout has passed.
+  void executeThroughDeadlocks(std::string_view sql);
   void run(const std::string& sql, const std::vector<TSqlValue>& parameters);
   // Every row's columns as text.
   std::vector<std::vector<std::string>> rows(const std::string& sql, const std::vector<TSqlValue>& parameters = {});
@@ -45,6 +51,7 @@ class TSqliteConnection {
   [[noreturn]] void failWithCode(int code) const;
 
   std::string path_;
+  std::chrono::milliseconds busyTimeout_;
   sqlite3* db_ = nullptr;
 };
 

@@ -98,7 +98,7 @@ void TSqliteRecords::checkAndUpgrade(TStoreAccess access) {
     }
   }
   // Readers never wait for a writer, and a write costs one sync at most.
-  db_->execute("PRAGMA journal_mode = WAL");
+  db_->executeThroughDeadlocks("PRAGMA journal_mode = WAL");
   db_->execute("PRAGMA synchronous = NORMAL");
   // A department's history file grows to hundreds of megabytes: mapped,
   // its pages are read without a copy per page.
