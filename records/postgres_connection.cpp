@@ -75,11 +75,13 @@ TPostgresConnection::TPostgresConnection(const std::string& address) : address_(
   // Only a message made verbose carries the SQLSTATE of a refused login.
   PQsetErrorVerbosity(connection_, PQERRORS_VERBOSE);
   if (!completeConnection()) {
-    const std::string message = PQerrorMessage(connection_);
+    // Still under way: its connect_timeout passed, in libpq's words.
+    const bool timedOut = PQstatus(connection_) != CONNECTION_BAD;
+    const std::string message = std::string(PQerrorMessage(connection_)) + (timedOut ? "timeout expired" : "");
     const bool noPassword = PQconnectionNeedsPassword(connection_) != 0;
     PQfinish(connection_);
     connection_ = nullptr;
-    failConnecting(message.empty() ? "timeout expired" : message, noPassword);
+    failConnecting(message, noPassword);
   }
   PQsetErrorVerbosity(connection_, PQERRORS_DEFAULT);
   cancel_ = PQgetCancel(connection_);
@@ -97,7 +99,8 @@ bool TPostgresConnection::completeConnection() {
       socket = PQsocket(connection_);
       deadline = std::chrono::steady_clock::now() + timeout;
     }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     const auto wait = timeout.count() < 0 ? timeout : std::max(left, std::chrono::milliseconds(0));
     if (!waitForSocket(socket, state == PGRES_POLLING_READING ? TSocketWait::Read : TSocketWait::Write, wait))
       return false;

@@ -12,7 +12,7 @@ namespace kelvry {
 enum class TSocketWait { Read, Write };
 
 // True when the socket (PQsocket's number) is ready, false when `timeout`
-// passed first.
+// passed first (negative: no limit).
 bool waitForSocket(int socket, TSocketWait wait, std::chrono::milliseconds timeout);
 
 }  // namespace kelvry

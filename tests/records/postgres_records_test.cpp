@@ -126,7 +126,8 @@ TEST_F(PostgresRecordsTest, ARefusedLoginOrAMissingDatabaseIsRefusedAndAServerAw
       {"a wrong password holding everything", words + " password=Xq7/Zk9?%@#& dbname=" + database_, true, ""},
       {"no password", server_.uriWithoutPassword(database_), true, "fe_sendauth: no password supplied"},
       {"no such database", server_.uri("no_such_records"), true,
-       "its database does not exist (connection to server at \"127.0.0.1\", port " + server_.port + " failed: FATAL:  database \"no_such_records\" does not exist)"},
+       "its database does not exist (connection to server at \"127.0.0.1\", port " + server_.port +
+           " failed: FATAL:  database \"no_such_records\" does not exist)"},
       {"a server away", "postgresql://" + server_.user + ":Wr0ngXq7Zk9@127.0.0.1:1/" + database_, false,
        "cannot be reached"},
   };

@@ -146,19 +146,23 @@ TEST_F(QueuedRecordsTest, AQueueThatCannotBeWrittenIsRefusedAtOpening) {
   TSqliteRecords{queue};  // an earlier run's
   // The folder first: a read-only file opened leaves SQLite's files beside
   // it, through which the queue takes writes again.
+  int tried = 0;
   for (const auto& locked : {folder_, queue}) {
     if (!test::makeUnwritable(locked)) {
       test::makeWritable(locked);
-      GTEST_SKIP() << "nothing here stops this user from writing " << locked;
+      continue;
     }
+    ++tried;
     try {
       openRecordStore(server_.uri(database_), options);
       ADD_FAILURE() << "a queue in " << locked << " was opened";
     } catch (const TRecordStoreRefusal& refusal) {
-      EXPECT_THAT(refusal.what(), HasSubstr("The records file " + queue.string() + " is refused: it cannot be written"));
+      EXPECT_THAT(refusal.what(),
+                  HasSubstr("The records file " + queue.string() + " is refused: it cannot be written"));
     }
     test::makeWritable(locked);
   }
+  if (tried == 0) GTEST_SKIP() << "nothing here stops this user from writing";
 }
 
 // Benches that start at once on one server share its new queue: each is let in.
@@ -170,10 +174,11 @@ TEST_F(QueuedRecordsTest, ProcessesOpeningANewQueueAtOnceAreAllLetIn) {
     const auto queueFolder = folder_ / ("round" + std::to_string(round));
     std::vector<test::TWriterProcess> writers;
     const auto errors = [&](int i) { return folder_ / ("errors-" + std::to_string(round) + "-" + std::to_string(i)); };
-    for (int i = 0; i < kProcesses; ++i)
-      writers.push_back(test::startWriter({server_.uri(database_), "1", "r" + std::to_string(round) + "p" + std::to_string(i),
-                                           queueFolder.string()},
-                                          errors(i).string()));
+    for (int i = 0; i < kProcesses; ++i) {
+      const std::string tag = "r" + std::to_string(round) + "p" + std::to_string(i);
+      writers.push_back(
+          test::startWriter({server_.uri(database_), "1", tag, queueFolder.string()}, errors(i).string()));
+    }
     for (int i = 0; i < kProcesses; ++i) {
       // 4: the queue still held a record when the writer left, another
       // writer's, added after its own went; that one delivers it.

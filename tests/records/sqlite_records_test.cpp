@@ -248,6 +248,7 @@ TEST_F(SqliteRecordsTest, AFileOrFolderThatCannotBeWrittenIsRefusedBeforeAnyReco
       {"a file in a folder that takes no new files", true, true, "is refused: it cannot be written"},
       {"a new file in such a folder", false, true, "cannot be created"},
   };
+  int tried = 0;
   for (const auto& c : cases) {
     const auto folder = folder_ / c.name;
     const auto path = folder / "records.sqlite";
@@ -256,8 +257,9 @@ TEST_F(SqliteRecordsTest, AFileOrFolderThatCannotBeWrittenIsRefusedBeforeAnyReco
     const auto locked = c.folderUnwritable ? folder : path;
     if (!test::makeUnwritable(locked)) {
       test::makeWritable(locked);
-      GTEST_SKIP() << "nothing here stops this user from writing " << locked;
+      continue;
     }
+    ++tried;
     try {
       TSqliteRecords store(path);
       ADD_FAILURE() << c.name << " was opened for writing";
@@ -271,6 +273,7 @@ TEST_F(SqliteRecordsTest, AFileOrFolderThatCannotBeWrittenIsRefusedBeforeAnyReco
     }
     test::makeWritable(locked);
   }
+  if (tried == 0) GTEST_SKIP() << "nothing here stops this user from writing";
 }
 
 // Processes that open one new file at the same moment: each finds it made

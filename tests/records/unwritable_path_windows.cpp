@@ -6,7 +6,9 @@ namespace kelvry::test {
 // so a folder is not offered here.
 bool makeUnwritable(const std::filesystem::path& path) {
   if (std::filesystem::is_directory(path)) return false;
-  std::filesystem::permissions(path, std::filesystem::perms::all_write, std::filesystem::perm_options::remove);
+  using std::filesystem::perms;
+  std::filesystem::permissions(path, perms::owner_write | perms::group_write | perms::others_write,
+                               std::filesystem::perm_options::remove);
   return true;
 }
 
