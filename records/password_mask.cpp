@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
 #include <vector>
 
 #include "records/server_address.h"
@@ -68,16 +67,38 @@ std::vector<TSpan> uriParameterPasswords(std::string_view uri, size_t userPartEn
   return spans;
 }
 
-// Every password=... among key=value words, quoted or not; for words libpq
-// cannot read, everything after the keyword.
+// Past a value as libpq reads one: quoted ('...', with \\ and \' inside)
+// or up to the next space, a backslash taking the next character along.
+size_t valueEnd(std::string_view text, size_t at) {
+  const bool quoted = at < text.size() && text[at] == '\'';
+  for (size_t i = quoted ? at + 1 : at; i < text.size(); ++i) {
+    if (text[i] == '\\') {
+      ++i;
+    } else if (quoted ? text[i] == '\'' : std::isspace(static_cast<unsigned char>(text[i])) != 0) {
+      return quoted ? i + 1 : i;
+    }
+  }
+  return text.size();
+}
+
+size_t skipSpaces(std::string_view text, size_t at) {
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  return at;
+}
+
+// Every password=... among key=value words, walked as libpq walks them;
+// for words libpq cannot read, everything after the keyword.
 std::vector<TSpan> keywordPasswords(std::string_view text, bool generously) {
-  static const std::regex password(R"((^|\s)password\s*=\s*('(?:[^'\\]|\\.)*'|[^\s']\S*))");
   std::vector<TSpan> spans;
-  const std::string copy(text);
-  for (auto match = std::sregex_iterator(copy.begin(), copy.end(), password); match != std::sregex_iterator();
-       ++match) {
-    const auto value = static_cast<size_t>(match->position(2));
-    spans.push_back({value, generously ? text.size() : value + static_cast<size_t>(match->length(2))});
+  for (size_t at = skipSpaces(text, 0); at < text.size(); at = skipSpaces(text, at)) {
+    const size_t keyword = at;
+    while (at < text.size() && text[at] != '=' && !std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+    const std::string_view name = text.substr(keyword, at - keyword);
+    at = skipSpaces(text, at);
+    if (at >= text.size() || text[at] != '=') break;
+    const size_t value = skipSpaces(text, at + 1);
+    at = std::min(valueEnd(text, value), text.size());
+    if (name == "password") spans.push_back({value, generously ? text.size() : at});
   }
   return spans;
 }

@@ -58,6 +58,8 @@ TEST(PasswordMask, HidesAPasswordWhateverCharactersItHolds) {
       {"host=db password=Xq7/Zk9?%@#&", "host=db password=****", "Xq7/Zk9?%@#&"},
       {"host=db password='Xq7 Zk9' dbname=records", "host=db password=**** dbname=records", "Xq7 Zk9"},
       {"host=db password=Xq7 Zk9", "host=db password=****", "Xq7 Zk9"},
+      {"host=db password=Xq7\\ Zk9 dbname=records", "host=db password=**** dbname=records", "Xq7 Zk9"},
+      {"password = 'Xq7\\' Zk9' dbname=records", "password = **** dbname=records", "Xq7' Zk9"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(maskedConnection(c.given), c.shown) << c.given;
