@@ -167,8 +167,8 @@ TEST_F(QueuedRecordsTest, AQueueThatCannotBeWrittenIsRefusedAtOpening) {
 
 // Benches that start at once on one server share its new queue: each is let in.
 TEST_F(QueuedRecordsTest, ProcessesOpeningANewQueueAtOnceAreAllLetIn) {
-  constexpr int kRounds = 6;
-  constexpr int kProcesses = 4;
+  constexpr int kRounds = 12;
+  constexpr int kProcesses = 5;
   std::string refusals;
   for (int round = 0; round < kRounds; ++round) {
     const auto queueFolder = folder_ / ("round" + std::to_string(round));
