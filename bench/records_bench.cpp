@@ -1,5 +1,7 @@
 // The records store's costs on this machine's disk:
 //  - writing one record to a bench's SQLite file (goal: under 5 ms),
+//  - opening a records file, checked, for an update and for --history
+//    (goal: under 5 ms, unnoticed beside a run),
 //  - "latest" (every logger's last attempt) over a million records
 //    (goal: under 200 ms, which the latest-per-logger index makes possible).
 // The million-record file is made once, in one transaction, and kept in the
@@ -82,6 +84,19 @@ void WriteOneRecordToSqlite(benchmark::State& state) {
   std::filesystem::remove("records-bench-write.sqlite-shm");
 }
 BENCHMARK(WriteOneRecordToSqlite)->Unit(benchmark::kMillisecond);
+
+// Opening a file that holds records, as every run does before it touches a
+// logger: for an update with the write lock and a write rolled back (the
+// file must take writes), for --history with a look at its header only.
+void OpenARecordsFile(benchmark::State& state) {
+  const std::filesystem::path path = "records-bench-open.sqlite";
+  std::filesystem::remove(path);
+  TSqliteRecords{path}.add(benchRecord(0, 0));
+  const auto access = state.range(0) == 0 ? TStoreAccess::Write : TStoreAccess::Read;
+  for (auto _ : state) TSqliteRecords{path, access};
+  std::filesystem::remove(path);
+}
+BENCHMARK(OpenARecordsFile)->Arg(0)->Arg(1)->ArgNames({"read"})->Unit(benchmark::kMillisecond);
 
 void LatestOverAMillionRecords(benchmark::State& state) {
   const std::filesystem::path path = "records-bench-1m.sqlite";

@@ -125,8 +125,9 @@ std::unique_ptr<CLI::App> makeParser(TParsedValues& v) {
       ->allow_extra_args(false);
   app->add_option("--records", v.records,
                   "Keep a record of every update attempt in <store>: an SQLite file, \"default\" (records.sqlite "
-                  "in the user's data folder) or a PostgreSQL server (postgresql://...). With --history: the "
-                  "records to read (default: \"default\").")
+                  "in the user's data folder) or a PostgreSQL server (postgresql://..., host=... dbname=..., "
+                  "service=...; its password belongs in ~/.pgpass, a service file or PGPASSWORD). With --history: "
+                  "the records to read, which must exist (default: \"default\").")
       ->option_text("<store>")
       ->allow_extra_args(false);
   app->add_option("--operator", v.operatorName, "The name the records give for who ran the update (default: the user).")
@@ -304,7 +305,7 @@ std::string wordList(const std::vector<std::string_view>& words) {
 std::string readRecordValues(const TParsedValues& v, TCliOptions& options) {
   const bool history = options.action == TAction::History;
   for (const std::string& error :
-       {singleValue(v.records, "--records", "a file, \"default\" or a postgresql:// address", options.records),
+       {singleValue(v.records, "--records", "a file, \"default\" or a server address", options.records),
         singleValue(v.operatorName, "--operator", "a name", options.operatorName),
         singleValue(v.serial, "--serial", "a serial number", options.history.serial),
         singleValue(v.firmware, "--firmware", "a version", options.history.firmware),
@@ -507,6 +508,13 @@ std::string helpText() {
          "  store of this program, is newer or damaged exits 2. For a server the\n"
          "  records wait in a queue in the user's data folder while it is away; at\n"
          "  the end stderr tells how many still wait. A password is never shown.\n"
+         "  A server is any address libpq takes: postgresql://..., key=value words\n"
+         "  (host=... dbname=...), service=name. Keep its password out of the command\n"
+         "  line, where other users see it (a password there is warned of): in the\n"
+         "  password file (~/.pgpass; %APPDATA%\\postgresql\\pgpass.conf on Windows),\n"
+         "  a service file (pg_service.conf) or PGPASSWORD. A login or database the\n"
+         "  server refuses, a file that cannot be written, a device or a folder exits\n"
+         "  2 before any logger is touched; --history on a file that is not there too.\n"
          "  --history lists the records, --latest each logger's last one.\n"
          "\n"
          "Repeats:\n"

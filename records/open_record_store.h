@@ -6,11 +6,13 @@
 #include <string>
 
 #include "records/record_store.h"
+#include "records/store_access.h"
 #include "records/store_location.h"
 
 // The store a location names (store_location.h), opened and checked: a
-// file that is refused or a server that refuses throws here, before a
-// front end touches any logger.
+// location that is neither a file nor a server address, a file that is
+// refused or cannot be written, a server that refuses the login or has no
+// such database throws here, before a front end touches any logger.
 
 namespace kelvry {
 
@@ -20,6 +22,9 @@ struct TStoreOptions {
   std::filesystem::path queueFolder;
   // How long a server has to answer at opening before records just queue.
   std::chrono::milliseconds firstContact{3000};
+  // To keep records (made when new, must take writes) or to read them
+  // (must exist). A server's queue is written either way.
+  TStoreAccess access = TStoreAccess::Write;
 };
 
 // Throws TRecordStoreError (TRecordStoreRefusal for a store that answered

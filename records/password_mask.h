@@ -4,10 +4,13 @@
 #include <string_view>
 
 // A server's password never reaches a screen, a log or a record: every
-// text that tells of a connection goes through here first. Both forms libpq
-// takes are covered: the URI (postgresql://user:secret@host/db, and a
-// password=... among its parameters) and key=value words (password=secret,
-// quoted or not).
+// text that tells of a connection goes through here first. Where the
+// password is comes from libpq's own reading of the text (server_address.h),
+// so whatever characters it holds, it is found where libpq finds it: in a
+// URI's user part (postgresql://user:secret@host/db), as password=... among
+// its parameters, and in key=value words (quoted or not). A text libpq
+// cannot read is masked generously: from the user part's ':' to the last
+// '@', and everything after a password= word.
 
 namespace kelvry {
 
@@ -17,7 +20,11 @@ inline constexpr std::string_view kMaskedPassword = "****";
 std::string maskedConnection(std::string_view connection);
 
 // A message (a server's or libpq's error text) with the connection's
-// passwords replaced wherever they appear, as written and percent-decoded.
+// passwords replaced wherever they appear, as written and as libpq reads
+// them (percent-decoded, unquoted).
 std::string maskedMessage(std::string_view message, std::string_view connection);
+
+// Whether the connection text holds a password.
+bool hasPassword(std::string_view connection);
 
 }  // namespace kelvry

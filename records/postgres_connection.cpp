@@ -2,11 +2,16 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <regex>
 
 #include "records/password_mask.h"
 #include "records/record_store_error.h"
+#include "records/socket_wait.h"
 
 namespace kelvry {
 
@@ -30,20 +35,87 @@ std::string oneLine(std::string text) {
 // later, wins.
 constexpr const char* kDefaultConnectTimeout = "10";
 
+// The connect_timeout libpq settled on (the address's, PGCONNECT_TIMEOUT or
+// ours); negative: none. libpq waits at least 2 seconds.
+std::chrono::milliseconds connectTimeout(PGconn* connection) {
+  const std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(PQconninfo(connection), PQconninfoFree);
+  for (const PQconninfoOption* option = options.get(); option && option->keyword; ++option) {
+    if (std::string_view(option->keyword) != "connect_timeout" || !option->val) continue;
+    const int seconds = std::atoi(option->val);
+    if (seconds > 0) return std::chrono::seconds(std::max(seconds, 2));
+  }
+  return std::chrono::milliseconds(-1);
+}
+
+// A verbose message's SQLSTATEs ("FATAL:  28P01: password ..."), one per
+// server address tried, and the message without them and without the
+// LOCATION lines, as libpq words it by default.
+const std::regex kSqlState(R"((:  )([0-9A-Z]{5}): )");
+
+std::string sqlStates(const std::string& message) {
+  std::string codes;
+  for (auto match = std::sregex_iterator(message.begin(), message.end(), kSqlState); match != std::sregex_iterator();
+       ++match)
+    codes += (*match)[2].str() + ' ';
+  return codes;
+}
+
+std::string withoutSqlStates(const std::string& message) {
+  static const std::regex location(R"((^|\n)LOCATION:  [^\n]*)");
+  return oneLine(std::regex_replace(std::regex_replace(message, location, ""), kSqlState, "$1"));
+}
+
 }  // namespace
 
 TPostgresConnection::TPostgresConnection(const std::string& address) : address_(address) {
   const std::array<const char*, 3> keywords = {"connect_timeout", "dbname", nullptr};
   const std::array<const char*, 3> values = {kDefaultConnectTimeout, address_.c_str(), nullptr};
-  connection_ = PQconnectdbParams(keywords.data(), values.data(), 1);
+  connection_ = PQconnectStartParams(keywords.data(), values.data(), 1);
   if (!connection_) fail("cannot be reached: out of memory");
-  if (PQstatus(connection_) != CONNECTION_OK) {
-    const std::string message = PQerrorMessage(connection_);
+  // Only a message made verbose carries the SQLSTATE of a refused login.
+  PQsetErrorVerbosity(connection_, PQERRORS_VERBOSE);
+  if (!completeConnection()) {
+    // Still under way: its connect_timeout passed, in libpq's words.
+    const bool timedOut = PQstatus(connection_) != CONNECTION_BAD;
+    const std::string message = std::string(PQerrorMessage(connection_)) + (timedOut ? "timeout expired" : "");
+    const bool noPassword = PQconnectionNeedsPassword(connection_) != 0;
     PQfinish(connection_);
     connection_ = nullptr;
-    fail("cannot be reached: " + oneLine(message));
+    failConnecting(message, noPassword);
   }
+  PQsetErrorVerbosity(connection_, PQERRORS_DEFAULT);
   cancel_ = PQgetCancel(connection_);
+}
+
+bool TPostgresConnection::completeConnection() {
+  const auto timeout = connectTimeout(connection_);
+  auto state = PGRES_POLLING_WRITING;
+  int socket = -1;
+  auto deadline = std::chrono::steady_clock::now();
+  while (PQstatus(connection_) != CONNECTION_BAD && state != PGRES_POLLING_FAILED) {
+    if (state == PGRES_POLLING_OK) return true;
+    // libpq gives each server address it tries a time of its own.
+    if (PQsocket(connection_) != socket) {
+      socket = PQsocket(connection_);
+      deadline = std::chrono::steady_clock::now() + timeout;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto wait = timeout.count() < 0 ? timeout : std::max(left, std::chrono::milliseconds(0));
+    if (!waitForSocket(socket, state == PGRES_POLLING_READING ? TSocketWait::Read : TSocketWait::Write, wait))
+      return false;
+    state = PQconnectPoll(connection_);
+  }
+  return false;
+}
+
+void TPostgresConnection::failConnecting(const std::string& message, bool noPassword) const {
+  const std::string codes = sqlStates(message);
+  const std::string shown = withoutSqlStates(message);
+  const auto has = [&](std::string_view code) { return codes.find(code) != std::string::npos; };
+  if (noPassword || has("28P01") || has("28000")) refuse("it did not accept the login (" + shown + ")");
+  if (has("3D000")) refuse("its database does not exist (" + shown + ")");
+  fail("cannot be reached: " + shown);
 }
 
 TPostgresConnection::~TPostgresConnection() {

@@ -18,7 +18,9 @@ namespace kelvry {
 class TPostgresConnection {
  public:
   // `address` goes to libpq unchanged (URI or key=value words), so its
-  // password file, service file and TLS settings apply as usual.
+  // password file, service file and TLS settings apply as usual. Throws
+  // TRecordStoreRefusal when the server refuses the login or has no such
+  // database, TRecordStoreError when it cannot be reached.
   explicit TPostgresConnection(const std::string& address);
   ~TPostgresConnection();
   TPostgresConnection(const TPostgresConnection&) = delete;
@@ -33,6 +35,12 @@ class TPostgresConnection {
   [[noreturn]] void refuse(const std::string& why) const;
 
  private:
+  // Drives libpq's stepwise connect to its end; false when it failed or
+  // its connect_timeout passed.
+  bool completeConnection();
+  // A login or database the server refused is a mistake of the address
+  // (TRecordStoreRefusal); anything else, a server that cannot be reached.
+  [[noreturn]] void failConnecting(const std::string& message, bool noPassword) const;
   [[noreturn]] void fail(const std::string& what) const;
 
   std::string address_;

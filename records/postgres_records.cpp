@@ -5,6 +5,7 @@
 #include "records/record_columns.h"
 #include "records/record_store_error.h"
 #include "records/schema_steps.h"
+#include "records/schema_version_fault.h"
 
 namespace kelvry {
 
@@ -39,9 +40,7 @@ void TPostgresRecords::checkAndUpgrade() {
     const auto versions = db_->rows("SELECT schema_version FROM kelvry_meta");
     if (versions.size() != 1) db_->refuse("its meta table is damaged");
     const int version = std::stoi(versions[0][0]);
-    if (version > currentSchemaVersion())
-      db_->refuse("it was written by a newer version of this program (schema " + std::to_string(version) +
-                  ", this one knows " + std::to_string(currentSchemaVersion()) + ")");
+    if (const auto fault = schemaVersionFault(version)) db_->refuse(*fault);
     for (int step = version; step < currentSchemaVersion(); ++step)
       db_->execute(std::string(schemaSteps()[static_cast<size_t>(step)]));
     if (version < currentSchemaVersion())

@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "records/record_store_error.h"
 
@@ -17,7 +19,8 @@ using TStatement = std::unique_ptr<sqlite3_stmt, TStatementDeleter>;
 
 }  // namespace
 
-TSqliteConnection::TSqliteConnection(const std::filesystem::path& path, int busyTimeoutMs) : path_(path.string()) {
+TSqliteConnection::TSqliteConnection(const std::filesystem::path& path, int busyTimeoutMs)
+    : path_(path.string()), busyTimeout_(busyTimeoutMs) {
   const int code = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (code != SQLITE_OK) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
@@ -45,6 +48,10 @@ void TSqliteConnection::failWithCode(int code) const {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
       refuse("it is damaged (" + message + ")");
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+      refuse("it cannot be written (" + message + ")");
     case SQLITE_FULL:
       fail("could not be written: the disk is full");
     case SQLITE_IOERR:
@@ -53,6 +60,21 @@ void TSqliteConnection::failWithCode(int code) const {
       fail("failed: " + message);
   }
 }
+
+void TSqliteConnection::executeThroughDeadlocks(std::string_view sql) {
+  const std::string text(sql);
+  const auto deadline = std::chrono::steady_clock::now() + busyTimeout_;
+  for (;;) {
+    const int code = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr);
+    if (code == SQLITE_OK) return;
+    if (code != SQLITE_BUSY || std::chrono::steady_clock::now() > deadline) failWithCode(code);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+bool TSqliteConnection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+bool TSqliteConnection::readOnly() const { return sqlite3_db_readonly(db_, "main") == 1; }
 
 void TSqliteConnection::execute(std::string_view sql) {
   const std::string text(sql);

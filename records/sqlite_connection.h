@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,7 +12,7 @@ struct sqlite3;
 
 // One open SQLite file with the few calls the records need, every value
 // bound as a parameter, every failure a TRecordStoreError that names the
-// file and says whether it is damaged or full.
+// file and says whether it is damaged, full or cannot be written.
 
 namespace kelvry {
 
@@ -26,10 +27,20 @@ class TSqliteConnection {
 
   // Statements without parameters (schema steps, pragmas, BEGIN/COMMIT).
   void execute(std::string_view sql);
+  // The same for a statement that needs every other connection out for a
+  // moment (a change of the journal mode): when two want that at once,
+  // SQLite answers one of them "busy" at once instead of letting it wait,
+  // so it is tried again until the busy timeout has passed.
+  void executeThroughDeadlocks(std::string_view sql);
   void run(const std::string& sql, const std::vector<TSqlValue>& parameters);
   // Every row's columns as text.
   std::vector<std::vector<std::string>> rows(const std::string& sql, const std::vector<TSqlValue>& parameters = {});
   int64_t number(const std::string& sql);
+
+  bool inTransaction() const;
+  // SQLite fell back to reading only: the system refused to open the file
+  // for writing.
+  bool readOnly() const;
 
   // A failure with the file's name, for what the caller found itself.
   [[noreturn]] void fail(const std::string& what) const;
@@ -40,6 +51,7 @@ class TSqliteConnection {
   [[noreturn]] void failWithCode(int code) const;
 
   std::string path_;
+  std::chrono::milliseconds busyTimeout_;
   sqlite3* db_ = nullptr;
 };
 

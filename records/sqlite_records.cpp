@@ -6,6 +6,8 @@
 #include "records/schema_steps.h"
 #include "records/sqlite_connection.h"
 #include "records/sqlite_header.h"
+#include "records/schema_version_fault.h"
+#include "records/store_file_fault.h"
 
 namespace kelvry {
 
@@ -17,47 +19,86 @@ constexpr int kBusyTimeoutMs = 60'000;
 
 }  // namespace
 
-TSqliteRecords::TSqliteRecords(const std::filesystem::path& path) : path_(path) {
-  if (!createPrivateFile(path_))
+TSqliteRecords::TSqliteRecords(const std::filesystem::path& path, TStoreAccess access) : path_(path) {
+  if (const auto fault = storeFileFault(path_))
+    throw TRecordStoreRefusal("The records file " + path_.string() + " is refused: " + *fault + ".");
+  std::error_code missing;
+  if (access == TStoreAccess::Read && !std::filesystem::exists(path_, missing))
+    throw TRecordStoreRefusal("The records file " + path_.string() + " does not exist.");
+  if (access == TStoreAccess::Write && !createPrivateFile(path_))
     throw TRecordStoreError("The records file " + path_.string() + " cannot be created: " +
                             std::generic_category().message(errno) + ".");
-  if (const auto fault = sqliteHeaderFault(path_))
-    throw TRecordStoreRefusal("The records file " + path_.string() + " is refused: " + *fault + ".");
+  // A file that does not look whole is refused before SQLite may write
+  // beside it (a journal), unless a look under SQLite's lock finds it whole.
+  const auto fault = sqliteHeaderFault(path_);
   db_ = std::make_unique<TSqliteConnection>(path_, kBusyTimeoutMs);
-  checkAndUpgrade();
+  if (fault) refuseIfStillDamaged();
+  checkAndUpgrade(access);
 }
 
 TSqliteRecords::~TSqliteRecords() = default;
 
-void TSqliteRecords::checkAndUpgrade() {
-  // Reading the header pragmas makes SQLite read the first page: a file
-  // that is no database fails here, before anything is written.
-  const int64_t application = db_->number("PRAGMA application_id");
-  const int64_t version = db_->number("PRAGMA user_version");
-  const int64_t tables = db_->number("SELECT count(*) FROM sqlite_master");
-  if (application != kRecordsApplicationId && (application != 0 || tables != 0))
+void TSqliteRecords::refuseIfStillDamaged() {
+  // Another process may be writing the file's first pages just now; once
+  // SQLite lets this one read, no writer is halfway (in WAL mode the
+  // pages go to the file only after it has grown to hold them).
+  std::optional<std::string> fault;
+  try {
+    db_->execute("BEGIN");
+    db_->number("SELECT count(*) FROM sqlite_master");
+    fault = sqliteHeaderFault(path_);
+  } catch (const TRecordStoreError&) {
+    fault = sqliteHeaderFault(path_);
+  }
+  if (db_->inTransaction()) db_->execute("ROLLBACK");
+  if (fault) db_->refuse(*fault);
+}
+
+TSqliteRecords::THeader TSqliteRecords::header() {
+  // One statement, one snapshot: another process creating the file cannot
+  // slip its tables in between the mark and the count.
+  const auto values = db_->rows(
+      "SELECT (SELECT application_id FROM pragma_application_id), (SELECT user_version FROM pragma_user_version), "
+      "(SELECT count(*) FROM sqlite_master)");
+  if (values.empty() || values.front().size() != 3) db_->fail("gave no answer about its header");
+  const auto& row = values.front();
+  return {std::stoll(row[0]), std::stoll(row[1]), std::stoll(row[2])};
+}
+
+void TSqliteRecords::refuseIfNotOurs(const THeader& header) {
+  if (header.application != kRecordsApplicationId && (header.application != 0 || header.tables != 0))
     db_->refuse("it is not a records file of this program");
-  if (version > currentSchemaVersion())
-    db_->refuse("it was written by a newer version of this program (schema " + std::to_string(version) +
-              ", this one knows " + std::to_string(currentSchemaVersion()) + ")");
-  if (version < currentSchemaVersion()) {
-    // The write lock first, then the version again: another process may
-    // have upgraded the file meanwhile.
+  if (const auto fault = schemaVersionFault(header.version)) db_->refuse(*fault);
+}
+
+void TSqliteRecords::checkAndUpgrade(TStoreAccess access) {
+  // Reading the header makes SQLite read the first page: a file that is no
+  // database fails here, before anything is written.
+  const THeader first = header();
+  refuseIfNotOurs(first);
+  if (access == TStoreAccess::Write || first.version < currentSchemaVersion()) {
+    // The write lock first, then the header again: another process may
+    // have created or upgraded the file meanwhile.
+    if (db_->readOnly()) db_->refuse("it cannot be written (the system opened it for reading only)");
     db_->execute("BEGIN IMMEDIATE");
     try {
-      const int64_t now = db_->number("PRAGMA user_version");
-      for (int64_t step = now; step < currentSchemaVersion(); ++step)
+      const THeader now = header();
+      refuseIfNotOurs(now);
+      for (int64_t step = now.version; step < currentSchemaVersion(); ++step)
         db_->execute(schemaSteps()[static_cast<size_t>(step)]);
+      // Written also when nothing was to upgrade: a file or folder that
+      // takes no writes (a read-only file, or one root may not change) is
+      // found now, before any logger is touched, not at the first record.
       db_->execute("PRAGMA application_id = " + std::to_string(kRecordsApplicationId));
       db_->execute("PRAGMA user_version = " + std::to_string(currentSchemaVersion()));
-      db_->execute("COMMIT");
+      db_->execute(now.version < currentSchemaVersion() ? "COMMIT" : "ROLLBACK");
     } catch (...) {
-      db_->execute("ROLLBACK");
+      if (db_->inTransaction()) db_->execute("ROLLBACK");
       throw;
     }
   }
   // Readers never wait for a writer, and a write costs one sync at most.
-  db_->execute("PRAGMA journal_mode = WAL");
+  db_->executeThroughDeadlocks("PRAGMA journal_mode = WAL");
   db_->execute("PRAGMA synchronous = NORMAL");
   // A department's history file grows to hundreds of megabytes: mapped,
   // its pages are read without a copy per page.

@@ -5,11 +5,14 @@
 #include <mutex>
 
 #include "records/record_store.h"
+#include "records/store_access.h"
 
 // The records in one SQLite file: a bench's own store, and the queue in
 // front of a server. Opening checks the file is ours and not damaged or
 // newer than this program before anything is written, creates it (owner
-// only) when new, and upgrades an older schema.
+// only) when new, and upgrades an older schema. The check and the creation
+// are one transaction, so that processes opening a new file at once all
+// find it theirs.
 
 namespace kelvry {
 
@@ -17,7 +20,10 @@ class TSqliteConnection;
 
 class TSqliteRecords final : public IRecordStore {
  public:
-  explicit TSqliteRecords(const std::filesystem::path& path);
+  // Throws TRecordStoreRefusal for a file that is not to be used (not a
+  // file, not ours, newer, damaged, not writable when written to, missing
+  // when read), TRecordStoreError when it cannot be made or read.
+  explicit TSqliteRecords(const std::filesystem::path& path, TStoreAccess access = TStoreAccess::Write);
   ~TSqliteRecords() override;
 
   void add(const TAttemptRecord& record) override;
@@ -32,7 +38,15 @@ class TSqliteRecords final : public IRecordStore {
   size_t count();
 
  private:
-  void checkAndUpgrade();
+  struct THeader {
+    int64_t application = 0;
+    int64_t version = 0;
+    int64_t tables = 0;
+  };
+  THeader header();
+  void refuseIfNotOurs(const THeader& header);
+  void refuseIfStillDamaged();
+  void checkAndUpgrade(TStoreAccess access);
 
   std::filesystem::path path_;
   std::mutex mutex_;

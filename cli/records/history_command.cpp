@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/outputs/text_table.h"
+#include "cli/records/password_advice.h"
 #include "driver/exit_status.h"
 #include "driver/program_name.h"
 #include "records/history_cells.h"
@@ -39,7 +40,11 @@ void printHistory(const TCliOptions& options, const std::vector<TAttemptRecord>&
 int historyCommand(const TCliOptions& options, const TStreams& io) {
   std::unique_ptr<IRecordStore> store;
   try {
-    store = openRecordStore(options.records);
+    adviseAgainstPasswordInAddress(options.records, io.err);
+    // Reading a store never makes one: a mistyped file name is told.
+    TStoreOptions storeOptions;
+    storeOptions.access = TStoreAccess::Read;
+    store = openRecordStore(options.records, storeOptions);
   } catch (const TRecordStoreError& error) {
     io.err << kCliPrefix << "--records: " << error.what() << '\n';
     return kExitUsage;

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "cli/records/password_advice.h"
 #include "driver/exit_status.h"
 #include "driver/program_name.h"
 #include "kelvry_version.h"
@@ -22,6 +23,7 @@ constexpr std::chrono::seconds kDeliveryWait{10};
 
 std::unique_ptr<TRecordsSession> TRecordsSession::open(const TCliOptions& options, const TStreams& io) {
   try {
+    adviseAgainstPasswordInAddress(options.records, io.err);
     auto store = openRecordStore(options.records);
     closeInterruptedAttempts(*store, stationName());
     const std::string user = options.operatorName.empty() ? operatingUserName() : options.operatorName;

@@ -17,6 +17,7 @@
 #include "tests/cli/cli_process.h"
 #include "tests/cli/qt_printers.h"
 #include "tests/records/test_server.h"
+#include "tests/records/unwritable_path.h"
 
 namespace kelvry {
 namespace {
@@ -128,6 +129,104 @@ TEST(CliRecordsStore, ARefusedStoreStopsTheRunBeforeAnyLoggerIsTouched) {
   ASSERT_EQ(run.errLines().size(), 1) << run.err.toStdString();
   EXPECT_EQ(run.errLines()[0], "kelvry-update-cli: --records: The records file " + foreign +
                                    " is refused: it is not an SQLite database.");
+}
+
+constexpr const char* kPasswordAdvice =
+    "kelvry-update-cli: --records: the password in the address is seen by other users and kept in the shell's "
+    "history; put it in the password file (~/.pgpass, on Windows %APPDATA%\\postgresql\\pgpass.conf), a service "
+    "file or PGPASSWORD instead";
+
+TEST(CliRecordsStore, ALoginOrDatabaseTheServerRefusesStopsTheRunBeforeAnyLoggerIsTouched) {
+  test::TCliProcess cli;
+  const test::TTestServer server = test::testServer();
+  const std::string database = server.freshDatabase();
+  const std::string at = "@127.0.0.1:" + server.port + "/";
+  const struct {
+    std::string address;
+    std::string because;
+  } cases[] = {
+      {"postgresql://" + server.user + ":Wr0ng%2FXq7" + at + database,
+       "is refused: it did not accept the login (connection to server at \"127.0.0.1\", port " + server.port +
+           " failed: FATAL:  password authentication failed for user \"" + server.user + "\")."},
+      {server.uri("no_such_records"), "is refused: its database does not exist ("},
+  };
+  for (const auto& c : cases) {
+    const test::TCliRun run = cli.run({"--simulate", "--yes", "--records", QString::fromStdString(c.address)});
+    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    ASSERT_EQ(run.errLines().size(), 2) << run.err.toStdString();
+    EXPECT_EQ(run.errLines()[0], kPasswordAdvice);
+    EXPECT_TRUE(run.errLines()[1].startsWith("kelvry-update-cli: --records: The records server postgresql://" +
+                                             QString::fromStdString(server.user) + ":****@127.0.0.1:"))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.errLines()[1].contains(QString::fromStdString(c.because))) << run.err.toStdString();
+    for (const char* secret : {"Wr0ng", "Xq7"}) EXPECT_FALSE(run.err.contains(secret)) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QString::fromStdString(server.password)));
+  }
+}
+
+TEST(CliRecordsStore, EveryAddressFormReachesTheServerAndNoneBecomesAFile) {
+  test::TCliProcess cli;
+  const test::TTestServer server = test::testServer();
+  const std::string database = server.freshDatabase();
+  const std::string words = "host=127.0.0.1 port=" + server.port + " user=" + server.user + " password=" +
+                            server.password + " dbname=" + database;
+  const std::string upperScheme = "PostgreSQL://" + server.user + ":" + server.password + "@127.0.0.1:" +
+                                  server.port + "/" + database;
+  for (const auto& address : {words, upperScheme}) {
+    const test::TCliRun run = cli.run({"--history", "--records", QString::fromStdString(address)});
+    EXPECT_EQ(run.exitCode, 0) << address << ": " << run.err.toStdString();
+    EXPECT_EQ(run.errLines(), QStringList{kPasswordAdvice}) << address;
+    EXPECT_FALSE(run.err.contains(QString::fromStdString(server.password)));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(address))) << address << " became a file";
+  }
+  const test::TCliRun unreadable = cli.run({"--history", "--records", "postgresql:/db/records"});
+  EXPECT_EQ(unreadable.exitCode, 2);
+  ASSERT_EQ(unreadable.errLines().size(), 1) << unreadable.err.toStdString();
+  EXPECT_TRUE(unreadable.errLines()[0].startsWith(
+      "kelvry-update-cli: --records: The records location postgresql:/db/records is refused: it is neither a file "
+      "name nor a server address libpq can read ("))
+      << unreadable.err.toStdString();
+  EXPECT_FALSE(QFile::exists("postgresql:")) << "a folder was made for it";
+}
+
+TEST(CliRecordsStore, AStoreThatIsNoFileCannotBeWrittenOrIsNotThereIsRefusedBeforeAnyLoggerIsTouched) {
+  test::TCliProcess cli;
+  QTemporaryDir folder;
+  const QString readOnly = folder.filePath("read-only.sqlite");
+  ASSERT_EQ(cli.run({"--history", "--records", readOnly}).exitCode, 2);  // not there yet: not made
+  ASSERT_FALSE(QFile::exists(readOnly));
+  ASSERT_EQ(cli.run({"--simulate", "--yes", "--records", readOnly}, 120s).exitCode, 0);
+  if (!test::makeUnwritable(readOnly.toStdString())) {
+    test::makeWritable(readOnly.toStdString());
+    GTEST_SKIP() << "nothing here stops this user from writing a file";
+  }
+  const struct {
+    QStringList arguments;
+    QString said;
+  } cases[] = {
+      {{"--simulate", "--yes", "--records", readOnly},
+       "The records file " + readOnly + " is refused: it cannot be written (the system opened it for reading only)."},
+      {{"--simulate", "--yes", "--records", folder.path()},
+       "The records file " + folder.path() + " is refused: it is a folder, not a file."},
+      {{"--history", "--records", "/dev/null"},
+       "The records file /dev/null is refused: it is a device or a pipe, not a regular file."},
+      {{"--simulate", "--yes", "--records", "/dev/zero"},
+       "The records file /dev/zero is refused: it is a device or a pipe, not a regular file."},
+      {{"--history", "--records", folder.filePath("typo.sqlite")},
+       "The records file " + folder.filePath("typo.sqlite") + " does not exist."},
+  };
+  for (const auto& c : cases) {
+    const test::TCliRun run = cli.run(c.arguments);
+    EXPECT_EQ(run.exitCode, 2) << c.arguments.join(' ').toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_EQ(run.errLines(), QStringList{"kelvry-update-cli: --records: " + c.said});
+  }
+  // A read-only file is still read.
+  EXPECT_EQ(cli.run({"--history", "--records", readOnly}).outLines().size(), 2);
+  test::makeWritable(readOnly.toStdString());
+  EXPECT_FALSE(QFile::exists(folder.filePath("typo.sqlite")));
+  EXPECT_FALSE(QFile::exists("/dev/null-journal"));
 }
 
 TEST(CliRecordsStore, AServerAwayKeepsTheRecordQueuedAndSaysSoWithoutThePassword) {

@@ -109,24 +109,66 @@ TEST_F(PostgresRecordsTest, TakesThePasswordFromLibpqsPasswordAndServiceFiles) {
   test::clearEnvironment("PGSERVICEFILE");
 }
 
-TEST_F(PostgresRecordsTest, AWrongPasswordIsToldWithoutShowingIt) {
-  const std::vector<std::string> addresses = {
-      "postgresql://" + server_.user + ":Wr0ng%21Secret@127.0.0.1:" + server_.port + "/" + database_,
-      "host=127.0.0.1 port=" + server_.port + " user=" + server_.user + " password='Wr0ng!Secret' dbname=" +
-          database_};
-  test::setEnvironment("PGPASSFILE", "/nonexistent");
-  for (const auto& address : addresses) {
+struct TConnectCase {
+  std::string name;
+  std::string address;
+  bool refused;  // a mistake of the address, not a server away
+  std::string because;
+};
+
+TEST_F(PostgresRecordsTest, ARefusedLoginOrAMissingDatabaseIsRefusedAndAServerAwayIsNot) {
+  const std::string at = "@127.0.0.1:" + server_.port + "/";
+  const std::string words = "host=127.0.0.1 port=" + server_.port + " user=" + server_.user;
+  const std::vector<TConnectCase> cases = {
+      {"a wrong password", "postgresql://" + server_.user + ":Wr0ng%21Xq7%40Zk9" + at + database_, true, ""},
+      {"a wrong password in words", words + " password='Wr0ng!Xq7 Zk9' dbname=" + database_, true, ""},
+      {"a wrong password holding '/', '?' and '%'",
+       "postgresql://" + server_.user + ":Xq7%2FZk9?%25" + at + database_, true, ""},
+      {"a wrong password holding '#'", "postgresql://" + server_.user + ":Xq7#Zk9" + at + database_, true, ""},
+      {"a wrong password holding everything", words + " password=Xq7/Zk9?%@#& dbname=" + database_, true, ""},
+      {"no password", server_.uriWithoutPassword(database_), true, "fe_sendauth: no password supplied"},
+      {"no such database", server_.uri("no_such_records"), true,
+       "its database does not exist (connection to server at \"127.0.0.1\", port " + server_.port +
+           " failed: FATAL:  database \"no_such_records\" does not exist)"},
+      {"a server away", "postgresql://" + server_.user + ":Wr0ngXq7Zk9@127.0.0.1:1/" + database_, false,
+       "cannot be reached"},
+  };
+  test::setEnvironment("PGPASSFILE", (folder_ / "no-pgpass").string());
+  for (const auto& c : cases) {
     try {
-      TPostgresRecords store(address);
-      ADD_FAILURE() << "a wrong password was taken";
+      TPostgresRecords store(c.address);
+      ADD_FAILURE() << c.name << " was let in";
+    } catch (const TRecordStoreRefusal& refusal) {
+      EXPECT_TRUE(c.refused) << c.name << ": " << refusal.what();
+      EXPECT_THAT(refusal.what(), HasSubstr(c.because)) << c.name;
+      if (c.because.empty()) {
+        EXPECT_THAT(refusal.what(), HasSubstr("is refused: it did not accept the login (connection to server at "
+                                              "\"127.0.0.1\", port " + server_.port +
+                                              " failed: FATAL:  password authentication failed for user \"" +
+                                              server_.user + "\")."))
+            << c.name;
+      }
+      for (const char* mark : {"Xq7", "Zk9", "Wr0ng", "28P01", "LOCATION"})
+        EXPECT_THAT(refusal.what(), Not(HasSubstr(mark))) << c.name;
     } catch (const TRecordStoreError& error) {
-      EXPECT_THAT(error.what(), HasSubstr("cannot be reached"));
-      EXPECT_THAT(error.what(), HasSubstr("password authentication failed"));
-      EXPECT_THAT(error.what(), HasSubstr("****"));
-      EXPECT_THAT(error.what(), Not(HasSubstr("Wr0ng")));
+      EXPECT_FALSE(c.refused) << c.name << ": " << error.what();
+      EXPECT_THAT(error.what(), HasSubstr(c.because)) << c.name;
+      for (const char* mark : {"Xq7", "Zk9", "Wr0ng"}) EXPECT_THAT(error.what(), Not(HasSubstr(mark))) << c.name;
     }
   }
   test::clearEnvironment("PGPASSFILE");
+}
+
+TEST_F(PostgresRecordsTest, RefusesASchemaVersionNoneOfOurs) {
+  TPostgresRecords{server_.uri(database_)};
+  onDatabase("UPDATE kelvry_meta SET schema_version = -1");
+  try {
+    TPostgresRecords store(server_.uri(database_));
+    ADD_FAILURE() << "schema version -1 was opened";
+  } catch (const TRecordStoreRefusal& refusal) {
+    EXPECT_THAT(refusal.what(), HasSubstr("is refused: its schema version -1 is none this program ever wrote."));
+  }
+  EXPECT_EQ(schemaVersion(), "-1");
 }
 
 TEST_F(PostgresRecordsTest, TwoProcessesWritingAtOnceLoseNothing) {

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 
+#include "records/open_record_store.h"
 #include "records/postgres_records.h"
 #include "records/queue_file.h"
 #include "records/queued_records.h"
@@ -17,6 +20,8 @@
 #include "sample_records.h"
 #include "test_server.h"
 #include "tests/support/temp_folder.h"
+#include "unwritable_path.h"
+#include "writer_processes.h"
 
 namespace kelvry {
 namespace {
@@ -116,6 +121,75 @@ TEST_F(QueuedRecordsTest, AServerThatRefusesIsToldAtOpening) {
   TPostgresRecords{server_.uri(database_)};
   TPostgresConnection(server_.uri(database_)).execute("UPDATE kelvry_meta SET schema_version = 999");
   EXPECT_THROW(TQueuedRecords(server_.uri(database_), folder_, kGenerous), TRecordStoreRefusal);
+}
+
+TEST_F(QueuedRecordsTest, ARefusedLoginOrAMissingDatabaseIsToldAtOpening) {
+  TStoreOptions options;
+  options.queueFolder = folder_;
+  const std::string wrongPassword =
+      "postgresql://" + server_.user + ":Wr0ngXq7@127.0.0.1:" + server_.port + "/" + database_;
+  for (const auto& address : {wrongPassword, server_.uri("no_such_records")}) {
+    try {
+      openRecordStore(address, options);
+      ADD_FAILURE() << address << " was opened";
+    } catch (const TRecordStoreRefusal& refusal) {
+      EXPECT_THAT(refusal.what(), HasSubstr("The records server postgresql://" + server_.user + ":****@127.0.0.1:"));
+      EXPECT_THAT(refusal.what(), Not(HasSubstr("Wr0ngXq7")));
+    }
+  }
+}
+
+TEST_F(QueuedRecordsTest, AQueueThatCannotBeWrittenIsRefusedAtOpening) {
+  TStoreOptions options;
+  options.queueFolder = folder_;
+  const auto queue = queueFilePath(folder_, server_.uri(database_));
+  TSqliteRecords{queue};  // an earlier run's
+  // The folder first: a read-only file opened leaves SQLite's files beside
+  // it, through which the queue takes writes again.
+  int tried = 0;
+  for (const auto& locked : {folder_, queue}) {
+    if (!test::makeUnwritable(locked)) {
+      test::makeWritable(locked);
+      continue;
+    }
+    ++tried;
+    try {
+      openRecordStore(server_.uri(database_), options);
+      ADD_FAILURE() << "a queue in " << locked << " was opened";
+    } catch (const TRecordStoreRefusal& refusal) {
+      EXPECT_THAT(refusal.what(),
+                  HasSubstr("The records file " + queue.string() + " is refused: it cannot be written"));
+    }
+    test::makeWritable(locked);
+  }
+  if (tried == 0) GTEST_SKIP() << "nothing here stops this user from writing";
+}
+
+// Benches that start at once on one server share its new queue: each is let in.
+TEST_F(QueuedRecordsTest, ProcessesOpeningANewQueueAtOnceAreAllLetIn) {
+  constexpr int kRounds = 12;
+  constexpr int kProcesses = 5;
+  std::string refusals;
+  for (int round = 0; round < kRounds; ++round) {
+    const auto queueFolder = folder_ / ("round" + std::to_string(round));
+    std::vector<test::TWriterProcess> writers;
+    const auto errors = [&](int i) { return folder_ / ("errors-" + std::to_string(round) + "-" + std::to_string(i)); };
+    for (int i = 0; i < kProcesses; ++i) {
+      const std::string tag = "r" + std::to_string(round) + "p" + std::to_string(i);
+      writers.push_back(
+          test::startWriter({server_.uri(database_), "1", tag, queueFolder.string()}, errors(i).string()));
+    }
+    for (int i = 0; i < kProcesses; ++i) {
+      // 4: the queue still held a record when the writer left, another
+      // writer's, added after its own went; that one delivers it.
+      const int status = test::waitForWriter(writers[static_cast<size_t>(i)]);
+      if (status == 0 || status == 4) continue;
+      std::ifstream in(errors(i));
+      refusals += "exit " + std::to_string(status) + ": " + std::string(std::istreambuf_iterator<char>(in), {}) + "\n";
+    }
+  }
+  EXPECT_EQ(refusals, "");
+  expectEachOnce(onServer(server_.uri(database_)), kRounds * kProcesses);
 }
 
 // A server of its own, stopped in the middle of a run and started again.

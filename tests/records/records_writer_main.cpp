@@ -1,8 +1,10 @@
 // A second program writing records, so that the tests can run two writers
 // at once against one store, and one under a small file size limit:
 //   kelvry_records_writer <location> <count> <tag> <queue folder> [<file size limit in bytes>]
-// Exits 0 when every record was written, 3 with the store's message on a
-// store error, 5 when the platform has no file size limit.
+// or, to open the store for reading as --history does and read it:
+//   kelvry_records_writer <location> read <tag> <queue folder>
+// Exits 0 when every record was written (or read), 3 with the store's
+// message on a store error, 5 when the platform has no file size limit.
 
 #include <iostream>
 #include <string>
@@ -19,6 +21,13 @@ int main(int argc, char** argv) {
   try {
     kelvry::TStoreOptions options;
     options.queueFolder = argv[4];
+    if (std::string(argv[2]) == "read") {
+      options.access = kelvry::TStoreAccess::Read;
+      auto store = kelvry::openRecordStore(argv[1], options);
+      store->history({});
+      store->close(std::chrono::seconds(60));
+      return 0;
+    }
     auto store = kelvry::openRecordStore(argv[1], options);
     const int count = std::stoi(argv[2]);
     for (int i = 0; i < count; ++i) {

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/types.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +23,7 @@
 #include "first_schema_rows.h"
 #include "sample_records.h"
 #include "tests/support/temp_folder.h"
+#include "unwritable_path.h"
 #include "writer_processes.h"
 
 namespace kelvry {
@@ -100,6 +105,12 @@ TEST_F(SqliteRecordsTest, RefusesAFileThatIsNotOursNewerOrDamagedBeforeWritingTo
       {"garbage bytes", [](const auto& p) { std::ofstream(p) << std::string(8192, '\x5a'); },
        "not an SQLite database"},
       {"a short text", [](const auto& p) { std::ofstream(p) << "records\n"; }, "not an SQLite database"},
+      {"a schema version none of ours",
+       [](const auto& p) {
+         TSqliteRecords{p};
+         onFile(p, "PRAGMA user_version = -1");
+       },
+       "schema version -1 is none this program ever wrote"},
       {"a file cut off",
        [](const auto& p) {
          {
@@ -181,6 +192,115 @@ TEST_F(SqliteRecordsTest, TwoProcessesWritingAtOnceLoseNothing) {
   for (const auto& record : all) ids.insert(record.id);
   EXPECT_EQ(all.size(), 300u);
   EXPECT_EQ(ids.size(), 300u);
+}
+
+struct TNotAFileCase {
+  std::filesystem::path path;
+  const char* because;
+};
+
+TEST_F(SqliteRecordsTest, RefusesADeviceAPipeOrAFolderLeavingNothingBesideIt) {
+  std::vector<TNotAFileCase> cases = {{folder_, "it is a folder, not a file"}};
+#ifdef _WIN32
+  for (const char* device : {"NUL", "CON", "COM1", "com1.sqlite", "\\\\.\\COM3"})
+    cases.push_back({device, "it names a device, not a file"});
+#else
+  cases.push_back({"/dev/null", "it is a device or a pipe, not a regular file"});
+  cases.push_back({"/dev/zero", "it is a device or a pipe, not a regular file"});
+  ASSERT_EQ(::mkfifo(file("pipe").c_str(), 0600), 0);
+  cases.push_back({file("pipe"), "it is a device or a pipe, not a regular file"});
+#endif
+  for (const auto& c : cases) {
+    for (const auto access : {TStoreAccess::Write, TStoreAccess::Read}) {
+      try {
+        TSqliteRecords store(c.path, access);
+        ADD_FAILURE() << c.path << " was opened";
+      } catch (const TRecordStoreRefusal& refusal) {
+        EXPECT_EQ(refusal.what(), "The records file " + c.path.string() + " is refused: " + c.because + ".");
+      }
+      for (const char* beside : {"-journal", "-wal", "-shm"})
+        EXPECT_FALSE(std::filesystem::exists(c.path.string() + beside)) << c.path << beside;
+    }
+  }
+}
+
+TEST_F(SqliteRecordsTest, ReadingAFileThatIsNotThereIsRefusedAndCreatesNothing) {
+  const auto missing = file("typo/records.sqlite");
+  try {
+    TSqliteRecords store(missing, TStoreAccess::Read);
+    ADD_FAILURE() << "a missing file was read";
+  } catch (const TRecordStoreRefusal& refusal) {
+    EXPECT_EQ(refusal.what(), "The records file " + missing.string() + " does not exist.");
+  }
+  EXPECT_FALSE(std::filesystem::exists(file("typo")));
+  TSqliteRecords{missing, TStoreAccess::Write};  // an update makes it
+  EXPECT_TRUE(TSqliteRecords(missing, TStoreAccess::Read).history({}).empty());
+}
+
+struct TUnwritableCase {
+  const char* name;
+  bool existing;           // the file was made by an earlier run
+  bool folderUnwritable;   // else the file itself
+  const char* because;
+};
+
+TEST_F(SqliteRecordsTest, AFileOrFolderThatCannotBeWrittenIsRefusedBeforeAnyRecord) {
+  const TUnwritableCase cases[] = {
+      {"a read-only file", true, false, "is refused: it cannot be written"},
+      {"a file in a folder that takes no new files", true, true, "is refused: it cannot be written"},
+      {"a new file in such a folder", false, true, "cannot be created"},
+  };
+  int tried = 0;
+  for (const auto& c : cases) {
+    const auto folder = folder_ / c.name;
+    const auto path = folder / "records.sqlite";
+    std::filesystem::create_directory(folder);
+    if (c.existing) TSqliteRecords{path}.add(test::fullRecord());
+    const auto locked = c.folderUnwritable ? folder : path;
+    if (!test::makeUnwritable(locked)) {
+      test::makeWritable(locked);
+      continue;
+    }
+    ++tried;
+    try {
+      TSqliteRecords store(path);
+      ADD_FAILURE() << c.name << " was opened for writing";
+    } catch (const TRecordStoreError& error) {
+      EXPECT_THAT(error.what(), HasSubstr("The records file " + path.string() + " ")) << c.name;
+      EXPECT_THAT(error.what(), HasSubstr(c.because)) << c.name;
+    }
+    // Reading needs no writes where SQLite keeps no files beside it.
+    if (c.existing && !c.folderUnwritable) {
+      EXPECT_EQ(TSqliteRecords(path, TStoreAccess::Read).history({}).size(), 1u) << c.name;
+    }
+    test::makeWritable(locked);
+  }
+  if (tried == 0) GTEST_SKIP() << "nothing here stops this user from writing";
+}
+
+// Processes that open one new file at the same moment: each finds it made
+// by another or makes it, none takes it for another program's file.
+TEST_F(SqliteRecordsTest, ProcessesOpeningANewFileAtOnceAreAllLetIn) {
+  constexpr int kRounds = 15;
+  constexpr int kProcesses = 6;
+  std::string refusals;
+  for (int round = 0; round < kRounds; ++round) {
+    const auto path = file("round" + std::to_string(round) + ".sqlite");
+    // Every other round the file is there, empty, as a first --history finds one a bench just made.
+    if (round % 2 == 1) std::ofstream{path};
+    std::vector<test::TWriterProcess> writers;
+    const auto errors = [&](int i) { return folder_ / ("errors-" + std::to_string(round) + "-" + std::to_string(i)); };
+    for (int i = 0; i < kProcesses; ++i) {
+      const bool reader = round % 2 == 1 && i % 2 == 1;
+      writers.push_back(test::startWriter(
+          {path.string(), reader ? "read" : "1", "p" + std::to_string(i), folder_.string()}, errors(i).string()));
+    }
+    for (int i = 0; i < kProcesses; ++i) {
+      const int status = test::waitForWriter(writers[static_cast<size_t>(i)]);
+      if (status != 0) refusals += "exit " + std::to_string(status) + ": " + fileBytes(errors(i)) + "\n";
+    }
+  }
+  EXPECT_EQ(refusals, "");
 }
 
 TEST_F(SqliteRecordsTest, AFullDiskIsToldAsAnErrorNotACrash) {
