@@ -12,6 +12,8 @@ std::string joinedWords(const std::string& first, const std::string& second) {
   return first + " " + second;
 }
 
+constexpr size_t kResultColumn = 6;
+
 }  // namespace
 
 const std::vector<std::string>& historyHeaders() {
@@ -36,6 +38,12 @@ std::vector<std::string> historyCells(const TAttemptRecord& r) {
           std::string(resultWord(r.status)),
           r.operatorName,
           r.station};
+}
+
+std::vector<std::string> historyCells(const THistoryRow& row) {
+  std::vector<std::string> cells = historyCells(row.record);
+  if (row.waiting) cells[kResultColumn] += " (waiting)";
+  return cells;
 }
 
 }  // namespace kelvry

@@ -59,6 +59,8 @@ void addResult(TConditions& conditions, const std::string& word) {
 
 void addFirmware(TConditions& conditions, const std::string& firmware) {
   // "2.88" and "V2.88" both name the version the logger reports as "V2.88".
+  // The expression attempts_by_firmware indexes, word for word (the alias
+  // aside), or the index would not serve it.
   const std::string version = firmware.starts_with('V') || firmware.starts_with('v')
                                   ? "V" + firmware.substr(1)
                                   : "V" + firmware;
@@ -89,6 +91,7 @@ TSqlQuery historyQuery(const THistoryFilter& filter, TPlaceholders style) {
   if (!filter.serial.empty()) conditions.add("a.usb_serial = %", {filter.serial});
   if (!filter.port.empty()) conditions.add("a.port = %", {filter.port});
   if (filter.since) conditions.add("a.started_at >= %", {utcText(*filter.since)});
+  if (filter.until) conditions.add("a.started_at <= %", {utcText(*filter.until)});
   if (!filter.firmware.empty()) addFirmware(conditions, filter.firmware);
   if (!filter.result.empty()) addResult(conditions, filter.result);
   TSqlQuery& query = conditions.query();

@@ -9,7 +9,9 @@
 // What a department asks the records: every attempt, newest first, narrowed
 // by logger, port, time, firmware or result; or each logger's last attempt
 // alone ("latest"), narrowed the same way after the last one is chosen, so
-// that "latest with V2.88" names the loggers that still run V2.88.
+// that "latest with V2.88" names the loggers that still run V2.88. Every
+// narrowing has an index of its own (schema_steps.cpp), so asking for one
+// logger among a million records reads that logger's rows alone.
 
 namespace kelvry {
 
@@ -17,6 +19,7 @@ struct THistoryFilter {
   std::string serial;    // the USB serial; empty: any
   std::string port;      // empty: any
   std::optional<TUtcTime> since;  // attempts started at or after
+  std::optional<TUtcTime> until;  // attempts started at or before
   std::string firmware;  // the version the logger runs after the attempt ("V2.88" or "2.88"); empty: any
   std::string result;    // a result word (result_words.h); empty: any
   bool latest = false;

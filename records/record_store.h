@@ -7,6 +7,7 @@
 
 #include "records/attempt_record.h"
 #include "records/history_filter.h"
+#include "records/history_row.h"
 
 // A place records are kept, whichever engine: a front end writes every
 // attempt to it and asks it for history. Every failure is a
@@ -21,7 +22,14 @@ class IRecordStore {
   // Keeps the record; a record whose id is already kept is left as it was.
   virtual void add(const TAttemptRecord& record) = 0;
 
-  virtual std::vector<TAttemptRecord> history(const THistoryFilter& filter) = 0;
+  // Hands every record the filter asks for to `each`, newest first, as it
+  // is read: a history of a million records holds one at a time, never the
+  // whole answer. Throws THistoryIncomplete (history_incomplete.h) after
+  // handing what it could when part of the store did not answer.
+  virtual void streamHistory(const THistoryFilter& filter, const THistorySink& each) = 0;
+
+  // The same records gathered, for the few a window or a check asks for.
+  std::vector<TAttemptRecord> history(const THistoryFilter& filter);
 
   // Records handed over but not yet in their final place (a server's queue).
   virtual size_t pending() { return 0; }

@@ -46,10 +46,24 @@ constexpr std::string_view kLatestPerLoggerIndex = R"(
 CREATE INDEX attempts_latest_per_logger ON attempts (logger_key, started_at);
 )";
 
+// Every filter of a history reads only the rows it asks for: a logger's
+// serial, a port, the firmware a logger runs after the attempt (the
+// expression the query compares, word for word), a result's statuses, each
+// with the start time after it so that the newest come first without a
+// sort. "IF NOT EXISTS" lets this step run wherever it stands among the
+// others.
+constexpr std::string_view kFilterIndexes = R"(
+CREATE INDEX IF NOT EXISTS attempts_by_serial ON attempts (usb_serial, started_at);
+CREATE INDEX IF NOT EXISTS attempts_by_port ON attempts (port, started_at);
+CREATE INDEX IF NOT EXISTS attempts_by_firmware ON attempts
+  ((CASE WHEN after_version <> '' THEN after_version ELSE before_version END), started_at);
+CREATE INDEX IF NOT EXISTS attempts_by_status ON attempts (status, started_at);
+)";
+
 }  // namespace
 
 const std::vector<std::string_view>& schemaSteps() {
-  static const std::vector<std::string_view> steps = {kAttemptsTable, kLatestPerLoggerIndex};
+  static const std::vector<std::string_view> steps = {kAttemptsTable, kLatestPerLoggerIndex, kFilterIndexes};
   return steps;
 }
 

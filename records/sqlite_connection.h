@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "records/sql_values.h"
+#include "records/sqlite_rows.h"
 
 struct sqlite3;
 
@@ -27,6 +28,8 @@ class TSqliteConnection {
   // Statements without parameters (schema steps, pragmas, BEGIN/COMMIT).
   void execute(std::string_view sql);
   void run(const std::string& sql, const std::vector<TSqlValue>& parameters);
+  // The rows one at a time, for answers too large to hold.
+  TSqliteRows select(const std::string& sql, const std::vector<TSqlValue>& parameters = {}) const;
   // Every row's columns as text.
   std::vector<std::vector<std::string>> rows(const std::string& sql, const std::vector<TSqlValue>& parameters = {});
   int64_t number(const std::string& sql);
@@ -37,6 +40,7 @@ class TSqliteConnection {
   [[noreturn]] void refuse(const std::string& why) const;
 
  private:
+  friend class TSqliteRows;
   [[noreturn]] void failWithCode(int code) const;
 
   std::string path_;
