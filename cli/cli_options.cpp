@@ -13,7 +13,7 @@
 #include "driver/program_name.h"
 #include "kelvry_version.h"
 #include "records/result_words.h"
-#include "records/utc_text.h"
+#include "records/history_time.h"
 #include "frontend/typed_port_name.h"
 #include "serial/port_name.h"
 #include "serial/visible_text.h"
@@ -50,6 +50,7 @@ struct TParsedValues {
   bool history = false;
   std::vector<std::string> serial;
   std::vector<std::string> since;
+  std::vector<std::string> until;
   std::vector<std::string> firmware;
   std::vector<std::string> result;
   bool latest = false;
@@ -140,6 +141,11 @@ std::unique_ptr<CLI::App> makeParser(TParsedValues& v) {
       ->allow_extra_args(false);
   app->add_option("--since", v.since, "History: only attempts started at or after <time> (UTC, 2026-12-01 or "
                                       "2026-12-01T08:00).")
+      ->option_text("<time>")
+      ->allow_extra_args(false);
+  app->add_option("--until", v.until, "History: only attempts started at or before <time> (UTC, as --since; "
+                                      "2026-12-01 is its first millisecond). Times run from " +
+                                          historyTimeRange() + ".")
       ->option_text("<time>")
       ->allow_extra_args(false);
   app->add_option("--firmware", v.firmware,
@@ -281,6 +287,21 @@ std::string readValues(const TParsedValues& v, TCliOptions& options) {
   return {};
 }
 
+// A time of --since or --until, refused outside the years a record can have.
+std::string readTimeOption(const std::vector<std::string>& given, const char* option, std::optional<TUtcTime>& into) {
+  std::string text;
+  if (std::string error = singleValue(given, option, "a time", text); !error.empty()) return error;
+  if (text.empty()) return {};
+  const THistoryTime time = readHistoryTime(text);
+  if (time.fault == THistoryTimeFault::OutOfRange)
+    return std::string(option) + " needs a time from " + historyTimeRange() + ", not '" + shownArgument(text) + "'";
+  if (time.fault == THistoryTimeFault::NotATime)
+    return std::string(option) + " needs a UTC time as 2026-12-01 or 2026-12-01T08:00, not '" + shownArgument(text) +
+           "'";
+  into = time.time;
+  return {};
+}
+
 // --records and the history's filters.
 std::string readRecordValues(const TParsedValues& v, TCliOptions& options) {
   const bool history = options.action == TAction::History;
@@ -292,26 +313,24 @@ std::string readRecordValues(const TParsedValues& v, TCliOptions& options) {
         singleValue(v.result, "--result", "a result word", options.history.result)}) {
     if (!error.empty()) return error;
   }
-  const bool anyFilter = !v.serial.empty() || !v.since.empty() || !v.firmware.empty() || !v.result.empty() ||
-                         v.latest || v.csv;
-  if (anyFilter && !history) return "--serial, --since, --firmware, --result, --latest and --csv apply to --history only";
+  const bool anyFilter = !v.serial.empty() || !v.since.empty() || !v.until.empty() || !v.firmware.empty() ||
+                         !v.result.empty() || v.latest || v.csv;
+  if (anyFilter && !history)
+    return "--serial, --since, --until, --firmware, --result, --latest and --csv apply to --history only";
   if (!options.records.empty() && !history && options.action != TAction::Update)
     return "--records applies to an update or to --history only";
   if (!options.operatorName.empty() && (history || options.records.empty()))
     return "--operator applies to an update with --records only";
   if (!history) return {};
   if (options.records.empty()) options.records = "default";
-  options.history.port = options.port;
+  // The name an update keeps in its records: "ttyUSB0" is /dev/ttyUSB0.
+  if (!options.port.empty()) options.history.port = portDevicePath(options.port);
   options.history.latest = v.latest;
   options.csv = v.csv;
   if (options.csv && options.json) return "--json and --csv exclude each other";
-  std::string since;
-  if (std::string error = singleValue(v.since, "--since", "a time", since); !error.empty()) return error;
-  if (!since.empty()) {
-    options.history.since = parseUtcText(since);
-    if (!options.history.since)
-      return "--since needs a UTC time as 2026-12-01 or 2026-12-01T08:00, not '" + shownArgument(since) + "'";
-  }
+  for (const std::string& error :
+       {readTimeOption(v.since, "--since", options.history.since), readTimeOption(v.until, "--until", options.history.until)})
+    if (!error.empty()) return error;
   const auto& words = resultWords();
   if (!options.history.result.empty() && std::ranges::find(words, options.history.result) == words.end())
     return "--result needs one of ok, info, cancelled and failed, not '" + shownArgument(options.history.result) + "'";
