@@ -134,7 +134,8 @@ std::unique_ptr<CLI::App> makeParser(TParsedValues& v) {
       ->allow_extra_args(false);
   app->add_flag("--history", v.history,
                 "Show the attempts kept in --records, newest first, as a table (or --json, --csv); --port <port> "
-                "shows one port's.")
+                "shows one port's. A server's history shows this bench's records still waiting for it, marked "
+                "\"waiting\".")
       ->disable_flag_override();
   app->add_option("--serial", v.serial, "History: only the logger with this USB serial number.")
       ->option_text("<serial>")
@@ -156,7 +157,10 @@ std::unique_ptr<CLI::App> makeParser(TParsedValues& v) {
       ->option_text("<word>")
       ->allow_extra_args(false);
   app->add_flag("--latest", v.latest, "History: only each logger's last attempt.")->disable_flag_override();
-  app->add_flag("--csv", v.csv, "History: print CSV instead of the table.")->disable_flag_override();
+  app->add_flag("--csv", v.csv,
+                "History: print CSV instead of the table; a text a spreadsheet would take for a formula "
+                "(=, +, -, @ first) gets a ' before it.")
+      ->disable_flag_override();
   app->add_option("words", v.words,
                   "Option words of the desktop program: cc:-, cf:-, ci:-, f:+ (internal mode) and mf:+ or mf:- "
                   "(always).");

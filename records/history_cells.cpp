@@ -1,5 +1,7 @@
 #include "records/history_cells.h"
 
+#include <algorithm>
+
 #include "records/result_words.h"
 #include "records/utc_text.h"
 
@@ -11,8 +13,6 @@ std::string joinedWords(const std::string& first, const std::string& second) {
   if (first.empty() || second.empty()) return first + second;
   return first + " " + second;
 }
-
-constexpr size_t kResultColumn = 6;
 
 }  // namespace
 
@@ -42,7 +42,9 @@ std::vector<std::string> historyCells(const TAttemptRecord& r) {
 
 std::vector<std::string> historyCells(const THistoryRow& row) {
   std::vector<std::string> cells = historyCells(row.record);
-  if (row.waiting) cells[kResultColumn] += " (waiting)";
+  static const size_t result =
+      static_cast<size_t>(std::ranges::find(historyHeaders(), "Result") - historyHeaders().begin());
+  if (row.waiting) cells[result] += " (waiting)";
   return cells;
 }
 

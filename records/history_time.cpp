@@ -1,5 +1,6 @@
 #include "records/history_time.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "records/utc_text.h"

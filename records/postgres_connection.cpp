@@ -112,22 +112,25 @@ void TPostgresConnection::eachRow(const std::string& sql, const std::vector<TSql
   // none left: only then does the connection take the next statement.
   for (TResult result(PQgetResult(connection_)); result; result.reset(PQgetResult(connection_))) {
     const auto status = PQresultStatus(result.get());
-    if (status == PGRES_SINGLE_TUPLE && failure.empty()) {
+    if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
+      if (failure.empty()) failure = oneLine(PQerrorMessage(connection_));
+      continue;
+    }
+    // One row a result in single-row mode; the last result holds none.
+    for (int row = 0; row < PQntuples(result.get()) && failure.empty(); ++row) {
       fields.resize(static_cast<size_t>(PQnfields(result.get())));
       for (int column = 0; column < PQnfields(result.get()); ++column)
-        fields[static_cast<size_t>(column)].assign(PQgetvalue(result.get(), 0, column),
-                                                   static_cast<size_t>(PQgetlength(result.get(), 0, column)));
+        fields[static_cast<size_t>(column)].assign(PQgetvalue(result.get(), row, column),
+                                                   static_cast<size_t>(PQgetlength(result.get(), row, column)));
       try {
         each(fields);
       } catch (...) {
         cancel();
-        // Passing the rest by, then throwing what `each` threw.
+        // The rest passed by, then what `each` threw goes on.
         for (TResult rest(PQgetResult(connection_)); rest; rest.reset(PQgetResult(connection_))) {
         }
         throw;
       }
-    } else if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && failure.empty()) {
-      failure = oneLine(PQerrorMessage(connection_));
     }
   }
   if (!failure.empty()) fail("failed: " + failure);

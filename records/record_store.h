@@ -24,8 +24,9 @@ class IRecordStore {
 
   // Hands every record the filter asks for to `each`, newest first, as it
   // is read: a history of a million records holds one at a time, never the
-  // whole answer. Throws THistoryIncomplete (history_incomplete.h) after
-  // handing what it could when part of the store did not answer.
+  // whole answer. `each` must not call this store: it is busy reading.
+  // Throws THistoryIncomplete (history_incomplete.h) after handing what it
+  // could when part of the store did not answer.
   virtual void streamHistory(const THistoryFilter& filter, const THistorySink& each) = 0;
 
   // The same records gathered, for the few a window or a check asks for.

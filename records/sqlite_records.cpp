@@ -86,6 +86,10 @@ bool TSqliteRecords::TCursor::next(TAttemptRecord& record) {
 
 TSqliteRecords::TCursor TSqliteRecords::historyCursor(const THistoryFilter& filter) {
   std::unique_lock lock(mutex_);
+  // A history may pass every page of the file once: mapped, each page it
+  // passed would stay in the process's memory (the whole file for a CSV of
+  // everything); read into SQLite's small page cache, memory stays flat.
+  db_->execute("PRAGMA mmap_size = 0");
   const TSqlQuery query = historyQuery(filter, TPlaceholders::Question);
   return TCursor(std::move(lock), db_->select(query.sql, query.parameters));
 }
