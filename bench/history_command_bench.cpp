@@ -68,7 +68,9 @@ int main(int argc, char** argv) {
     int runs;
   } cases[] = {
       {"--latest (10,000 rows, table)", {"--history", "--latest", "--records", file}, runs},
-      {"--serial (100 rows, table)", {"--history", "--serial", kelvry::bench::benchSerial(4242), "--records", file}, runs},
+      {"--serial (100 rows, table)",
+       {"--history", "--serial", kelvry::bench::benchSerial(4242), "--records", file},
+       runs},
       {"--port (15,700 rows, table)", {"--history", "--port", "/dev/ttyUSB7", "--records", file}, runs},
       {"--csv (1,000,000 rows)", {"--history", "--csv", "--records", file}, wholeRuns},
       {"--json (1,000,000 rows)", {"--history", "--json", "--records", file}, wholeRuns},

@@ -333,7 +333,8 @@ std::string readRecordValues(const TParsedValues& v, TCliOptions& options) {
   options.csv = v.csv;
   if (options.csv && options.json) return "--json and --csv exclude each other";
   for (const std::string& error :
-       {readTimeOption(v.since, "--since", options.history.since), readTimeOption(v.until, "--until", options.history.until)})
+       {readTimeOption(v.since, "--since", options.history.since),
+        readTimeOption(v.until, "--until", options.history.until)})
     if (!error.empty()) return error;
   const auto& words = resultWords();
   if (!options.history.result.empty() && std::ranges::find(words, options.history.result) == words.end())

@@ -21,7 +21,6 @@ constexpr auto of(F /*value*/) {
 }  // namespace
 
 const std::vector<THistoryField>& historyFields() {
-  // clang-format off
   static const std::vector<THistoryField> fields = {
       {"id", "id", false, of([](const TAttemptRecord& r) { return r.id; })},
       {"station", "station", false, of([](const TAttemptRecord& r) { return r.station; })},
@@ -39,7 +38,8 @@ const std::vector<THistoryField>& historyFields() {
       {"before_version", "before/version", true, of([](const TAttemptRecord& r) { return r.before.version; })},
       {"before_platform", "before/platform", true, of([](const TAttemptRecord& r) { return r.before.platform; })},
       {"before_print", "before/print", true, of([](const TAttemptRecord& r) { return r.before.print; })},
-      {"before_update_data", "before/updateData", true, of([](const TAttemptRecord& r) { return r.before.updateData; })},
+      {"before_update_data", "before/updateData", true,
+       of([](const TAttemptRecord& r) { return r.before.updateData; })},
       {"image", "image", true, of([](const TAttemptRecord& r) { return r.image.name; })},
       {"image_sha256", "imageSha256", true, of([](const TAttemptRecord& r) { return r.image.sha256; })},
       {"update_file", "updateFile", true, of([](const TAttemptRecord& r) { return r.image.updateFile; })},
@@ -50,13 +50,14 @@ const std::vector<THistoryField>& historyFields() {
       {"status", "status", false, of([](const TAttemptRecord& r) { return int64_t{r.status}; })},
       {"text", "text", false, of([](const TAttemptRecord& r) { return r.resultText; })},
       // The whole loggers in the words of a run's JSON result.
-      {"", "loggerBefore", true, of([](const TAttemptRecord& r) { return joinedWords(r.before.loggerClass, r.before.version); })},
-      {"", "loggerAfter", true, of([](const TAttemptRecord& r) { return joinedWords(r.after.loggerClass, r.after.version); })},
+      {"", "loggerBefore", true,
+       of([](const TAttemptRecord& r) { return joinedWords(r.before.loggerClass, r.before.version); })},
+      {"", "loggerAfter", true,
+       of([](const TAttemptRecord& r) { return joinedWords(r.after.loggerClass, r.after.version); })},
       {"repeats", "repeats", false, of([](const TAttemptRecord& r) { return int64_t{r.repeats}; })},
       {"seconds", "seconds", false, of([](const TAttemptRecord& r) { return r.duration; })},
       {"report", "report", false, of([](const TAttemptRecord& r) { return r.report; })},
   };
-  // clang-format on
   return fields;
 }
 

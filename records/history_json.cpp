@@ -34,7 +34,8 @@ json& slot(json& line, std::string_view key) {
 std::string historyJsonLine(const THistoryRow& row) {
   json line = json::object();
   for (const auto& field : historyFields())
-    if (!field.jsonKey.empty()) slot(line, field.jsonKey) = std::visit(TJsonValue{field.nullWhenEmpty}, field.value(row));
+    if (!field.jsonKey.empty())
+      slot(line, field.jsonKey) = std::visit(TJsonValue{field.nullWhenEmpty}, field.value(row));
   return line.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
