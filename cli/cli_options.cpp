@@ -291,6 +291,17 @@ std::string readValues(const TParsedValues& v, TCliOptions& options) {
   return {};
 }
 
+constexpr std::string_view kDevFolder = "/dev/";
+
+// The names a port goes by: as typed, its device, and a device in /dev by
+// its bare name (each of which an update takes and keeps as given).
+std::vector<std::string> portNames(const std::string& typed) {
+  const std::string device = portDevicePath(typed);
+  std::vector<std::string> names = {typed};
+  if (device.starts_with(kDevFolder)) names.push_back(device.substr(kDevFolder.size()));
+  return names;
+}
+
 // A time of --since or --until, refused outside the years a record can have.
 std::string readTimeOption(const std::vector<std::string>& given, const char* option, std::optional<TUtcTime>& into) {
   std::string text;
@@ -327,8 +338,12 @@ std::string readRecordValues(const TParsedValues& v, TCliOptions& options) {
     return "--operator applies to an update with --records only";
   if (!history) return {};
   if (options.records.empty()) options.records = "default";
-  // The name an update keeps in its records: "ttyUSB0" is /dev/ttyUSB0.
-  if (!options.port.empty()) options.history.port = portDevicePath(options.port);
+  // Every name an update may have kept the port under: "ttyUSB0" is
+  // /dev/ttyUSB0, and either may be in the records.
+  if (!options.port.empty()) {
+    options.history.port = portDevicePath(options.port);
+    options.history.otherPortNames = portNames(options.port);
+  }
   options.history.latest = v.latest;
   options.csv = v.csv;
   if (options.csv && options.json) return "--json and --csv exclude each other";

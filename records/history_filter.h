@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "records/attempt_record.h"
 #include "records/sql_values.h"
@@ -18,6 +19,9 @@ namespace kelvry {
 struct THistoryFilter {
   std::string serial;    // the USB serial; empty: any
   std::string port;      // empty: any
+  // The same port's other names, as records may keep it: an update keeps
+  // the name as it was typed, "ttyUSB0" beside a bench's "/dev/ttyUSB0".
+  std::vector<std::string> otherPortNames;
   std::optional<TUtcTime> since;  // attempts started at or after
   std::optional<TUtcTime> until;  // attempts started at or before
   std::string firmware;  // the version the logger runs after the attempt ("V2.88" or "2.88"); empty: any

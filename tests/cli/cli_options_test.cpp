@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 
@@ -447,6 +448,12 @@ TEST(CliRecordsOptions, HistoryPortTakesTheNamesAnUpdateTakes) {
     const TCliParseResult parsed = parseCliOptions(withProgram({"--history", "--port", typed}));
     EXPECT_EQ(parsed.error, "") << typed;
     EXPECT_EQ(parsed.options.history.port, portDevicePath("ttyUSB0")) << typed;
+#ifndef _WIN32
+    // An update keeps the name as typed: either may be in the records.
+    EXPECT_NE(std::ranges::find(parsed.options.history.otherPortNames, "ttyUSB0"),
+              parsed.options.history.otherPortNames.end())
+        << typed;
+#endif
   }
 }
 

@@ -200,6 +200,23 @@ TEST_F(CliHistory, AnOperatorsControlCharactersAreShownAndFormulasAreDisarmed) {
   EXPECT_FALSE(QRegularExpression(",[=+@]").match(csv.out).hasMatch()) << csv.out.toStdString();
 }
 
+// An update keeps its port as typed ("ttyUSB3"), a bench as the device
+// ("/dev/ttyUSB3"): --port finds both under either name.
+TEST_F(CliHistory, PortFindsTheAttemptsUnderEitherOfItsNames) {
+  auto typed = test::fullRecord("A", "2026-12-01T09:00:00.000Z");
+  typed.port = "ttyUSB3";
+  auto device = test::fullRecord("B", "2026-12-02T09:00:00.000Z");
+  device.port = "/dev/ttyUSB3";
+  auto other = test::fullRecord("C", "2026-12-03T09:00:00.000Z");
+  other.port = "/dev/ttyUSB30";
+  keep({typed, device, other});
+  for (const QString port : {"ttyUSB3", "/dev/ttyUSB3", " ttyUSB3 "}) {
+    const test::TCliRun run = cli_.run({"--history", "--records", file(), "--port", port, "--csv"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.count("\r\n"), 3) << port.toStdString() << ":\n" << run.out.toStdString();
+  }
+}
+
 // --until takes the attempt started at its time, as --since does.
 TEST_F(CliHistory, UntilAndSinceTakeTheAttemptAtTheirTime) {
   keep({test::fullRecord("A", "2026-12-01T09:00:00.000Z"), test::fullRecord("B", "2026-12-02T09:00:00.000Z"),

@@ -153,6 +153,10 @@ TEST_P(HistoryTest, FiltersKeepTheirBoundariesInATable) {
          f.until = test::utc("2026-12-02T12:00");
        }, {"A@02", "B@01"}},
       {"port", [](THistoryFilter& f) { f.port = "/dev/ttyS0"; }, {"@03"}},
+      {"port by another of its names", [](THistoryFilter& f) {
+         f.port = "ttyS0";
+         f.otherPortNames = {"ttyS0", "/dev/ttyS0"};
+       }, {"@03"}},
       {"port and result", [](THistoryFilter& f) {
          f.port = "/dev/ttyUSB1";
          f.result = "info";
