@@ -13,7 +13,7 @@
 #include "driver/program_name.h"
 #include "kelvry_version.h"
 #include "records/result_words.h"
-#include "records/utc_text.h"
+#include "records/history_time.h"
 #include "frontend/typed_port_name.h"
 #include "serial/port_name.h"
 #include "serial/visible_text.h"
@@ -50,6 +50,7 @@ struct TParsedValues {
   bool history = false;
   std::vector<std::string> serial;
   std::vector<std::string> since;
+  std::vector<std::string> until;
   std::vector<std::string> firmware;
   std::vector<std::string> result;
   std::vector<std::string> state;
@@ -135,13 +136,19 @@ std::unique_ptr<CLI::App> makeParser(TParsedValues& v) {
       ->allow_extra_args(false);
   app->add_flag("--history", v.history,
                 "Show the attempts kept in --records, newest first, as a table (or --json, --csv); --port <port> "
-                "shows one port's.")
+                "shows one port's. A server's history shows this bench's records still waiting for it, marked "
+                "\"waiting\".")
       ->disable_flag_override();
   app->add_option("--serial", v.serial, "History: only the logger with this USB serial number.")
       ->option_text("<serial>")
       ->allow_extra_args(false);
   app->add_option("--since", v.since, "History: only attempts started at or after <time> (UTC, 2026-12-01 or "
                                       "2026-12-01T08:00).")
+      ->option_text("<time>")
+      ->allow_extra_args(false);
+  app->add_option("--until", v.until, "History: only attempts started at or before <time> (UTC, as --since; "
+                                      "2026-12-01 is its first millisecond). Times run from " +
+                                          historyTimeRange() + ".")
       ->option_text("<time>")
       ->allow_extra_args(false);
   app->add_option("--firmware", v.firmware,
@@ -160,7 +167,10 @@ std::unique_ptr<CLI::App> makeParser(TParsedValues& v) {
       ->option_text("<word>")
       ->allow_extra_args(false);
   app->add_flag("--latest", v.latest, "History: only each logger's last attempt.")->disable_flag_override();
-  app->add_flag("--csv", v.csv, "History: print CSV instead of the table.")->disable_flag_override();
+  app->add_flag("--csv", v.csv,
+                "History: print CSV instead of the table; a text a spreadsheet would take for a formula "
+                "(=, +, -, @ first) gets a ' before it.")
+      ->disable_flag_override();
   app->add_option("words", v.words,
                   "Option words of the desktop program: cc:-, cf:-, ci:-, f:+ (internal mode) and mf:+ or mf:- "
                   "(always).");
@@ -301,6 +311,32 @@ std::string wordList(const std::vector<std::string_view>& words) {
   return list;
 }
 
+constexpr std::string_view kDevFolder = "/dev/";
+
+// The names a port goes by: as typed, its device, and a device in /dev by
+// its bare name (each of which an update takes and keeps as given).
+std::vector<std::string> portNames(const std::string& typed) {
+  const std::string device = portDevicePath(typed);
+  std::vector<std::string> names = {typed};
+  if (device.starts_with(kDevFolder)) names.push_back(device.substr(kDevFolder.size()));
+  return names;
+}
+
+// A time of --since or --until, refused outside the years a record can have.
+std::string readTimeOption(const std::vector<std::string>& given, const char* option, std::optional<TUtcTime>& into) {
+  std::string text;
+  if (std::string error = singleValue(given, option, "a time", text); !error.empty()) return error;
+  if (text.empty()) return {};
+  const THistoryTime time = readHistoryTime(text);
+  if (time.fault == THistoryTimeFault::OutOfRange)
+    return std::string(option) + " needs a time from " + historyTimeRange() + ", not '" + shownArgument(text) + "'";
+  if (time.fault == THistoryTimeFault::NotATime)
+    return std::string(option) + " needs a UTC time as 2026-12-01 or 2026-12-01T08:00, not '" + shownArgument(text) +
+           "'";
+  into = time.time;
+  return {};
+}
+
 // --records and the history's filters.
 std::string readRecordValues(const TParsedValues& v, TCliOptions& options) {
   const bool history = options.action == TAction::History;
@@ -312,27 +348,29 @@ std::string readRecordValues(const TParsedValues& v, TCliOptions& options) {
         singleValue(v.result, "--result", "a result word", options.history.result)}) {
     if (!error.empty()) return error;
   }
-  const bool anyFilter = !v.serial.empty() || !v.since.empty() || !v.firmware.empty() || !v.result.empty() ||
-                         !v.state.empty() || v.latest || v.csv;
+  const bool anyFilter = !v.serial.empty() || !v.since.empty() || !v.until.empty() || !v.firmware.empty() ||
+                         !v.result.empty() || !v.state.empty() || v.latest || v.csv;
   if (anyFilter && !history)
-    return "--serial, --since, --firmware, --result, --state, --latest and --csv apply to --history only";
+    return "--serial, --since, --until, --firmware, --result, --state, --latest and --csv apply to --history only";
   if (!options.records.empty() && !history && options.action != TAction::Update)
     return "--records applies to an update or to --history only";
   if (!options.operatorName.empty() && (history || options.records.empty()))
     return "--operator applies to an update with --records only";
   if (!history) return {};
   if (options.records.empty()) options.records = "default";
-  options.history.port = options.port;
+  // Every name an update may have kept the port under: "ttyUSB0" is
+  // /dev/ttyUSB0, and either may be in the records.
+  if (!options.port.empty()) {
+    options.history.port = portDevicePath(options.port);
+    options.history.otherPortNames = portNames(options.port);
+  }
   options.history.latest = v.latest;
   options.csv = v.csv;
   if (options.csv && options.json) return "--json and --csv exclude each other";
-  std::string since;
-  if (std::string error = singleValue(v.since, "--since", "a time", since); !error.empty()) return error;
-  if (!since.empty()) {
-    options.history.since = parseUtcText(since);
-    if (!options.history.since)
-      return "--since needs a UTC time as 2026-12-01 or 2026-12-01T08:00, not '" + shownArgument(since) + "'";
-  }
+  for (const std::string& error :
+       {readTimeOption(v.since, "--since", options.history.since),
+        readTimeOption(v.until, "--until", options.history.until)})
+    if (!error.empty()) return error;
   const auto& words = resultWords();
   if (!options.history.result.empty() && std::ranges::find(words, options.history.result) == words.end())
     return "--result needs one of " + wordList(words) + ", not '" + shownArgument(options.history.result) + "'";
@@ -515,7 +553,9 @@ std::string helpText() {
          "  a service file (pg_service.conf) or PGPASSWORD. A login or database the\n"
          "  server refuses, a file that cannot be written, a device or a folder exits\n"
          "  2 before any logger is touched; --history on a file that is not there too.\n"
-         "  --history lists the records, --latest each logger's last one.\n"
+         "  --history lists the records, --latest each logger's last one; a server's\n"
+         "  history shows this bench's records still waiting for it, and when the\n"
+         "  server cannot be reached those alone, exiting 1.\n"
          "\n"
          "Repeats:\n"
          "  A communication failure repeats the update 1.5 s later, a read-back error\n"

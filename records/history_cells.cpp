@@ -1,5 +1,7 @@
 #include "records/history_cells.h"
 
+#include <algorithm>
+
 #include "records/result_words.h"
 #include "records/utc_text.h"
 
@@ -37,6 +39,14 @@ std::vector<std::string> historyCells(const TAttemptRecord& r) {
           std::string(loggerStateWord(r.state)),
           r.operatorName,
           r.station};
+}
+
+std::vector<std::string> historyCells(const THistoryRow& row) {
+  std::vector<std::string> cells = historyCells(row.record);
+  static const size_t result =
+      static_cast<size_t>(std::ranges::find(historyHeaders(), "Result") - historyHeaders().begin());
+  if (row.waiting) cells[result] += " (waiting)";
+  return cells;
 }
 
 }  // namespace kelvry

@@ -1,21 +1,16 @@
 #include "records/history_csv.h"
 
 #include <cstdio>
+#include <string_view>
 
-#include "records/result_words.h"
-#include "records/utc_text.h"
+#include "records/history_fields.h"
 
 namespace kelvry {
 
 namespace {
 
-const std::vector<std::string> kHeader = {
-    "id",          "station",      "operator",     "program",       "started",        "ended",
-    "port",        "usb_vendor_id", "usb_product_id", "usb_maker",  "usb_product",    "usb_serial",
-    "before_class", "before_version", "before_platform", "before_print", "before_update_data",
-    "image",       "image_sha256", "update_file",  "after_class",   "after_version",  "result",
-    "status",      "text",         "repeats",      "seconds",       "report",         "state",
-    "firmware",    "image_version", "revision"};
+// What a spreadsheet reads as the start of a formula.
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
 
 std::string seconds(std::chrono::milliseconds duration) {
   char text[32];
@@ -29,59 +24,54 @@ std::string joinedLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::vector<std::string> fields(const TAttemptRecord& r) {
-  return {r.id,
-          r.station,
-          r.operatorName,
-          r.programVersion,
-          utcText(r.started),
-          utcText(r.ended),
-          r.port,
-          r.usb.vendorId,
-          r.usb.productId,
-          r.usb.maker,
-          r.usb.product,
-          r.usb.serial,
-          r.before.loggerClass,
-          r.before.version,
-          r.before.platform,
-          r.before.print,
-          r.before.updateData,
-          r.image.name,
-          r.image.sha256,
-          r.image.updateFile,
-          r.after.loggerClass,
-          r.after.version,
-          std::string(resultWord(r.status)),
-          std::to_string(r.status),
-          r.resultText,
-          std::to_string(r.repeats),
-          seconds(r.duration),
-          joinedLines(r.report),
-          std::string(loggerStateWord(r.state)),
-          r.firmware,
-          r.image.version,
-          std::to_string(r.revision)};
+std::string quoted(const std::string& text) {
+  std::string cell = "\"";
+  for (const char c : text) cell += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return cell + "\"";
 }
 
-std::string row(const std::vector<std::string>& cells) {
-  std::string line;
-  for (size_t i = 0; i < cells.size(); ++i) line += (i ? "," : "") + csvField(cells[i]);
-  return line + "\r\n";
-}
+struct TCsvCell {
+  std::string operator()(const std::string& text) const { return csvTextField(text); }
+  std::string operator()(int64_t number) const { return std::to_string(number); }
+  std::string operator()(std::chrono::milliseconds duration) const { return seconds(duration); }
+  std::string operator()(const std::vector<std::string>& lines) const { return csvTextField(joinedLines(lines)); }
+  std::string operator()(bool yes) const { return yes ? "yes" : "no"; }
+};
 
 }  // namespace
 
 std::string csvField(const std::string& text) {
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
+  return quoted(text);
+}
+
+std::string csvTextField(const std::string& text) {
+  if (text.empty() || kFormulaStarts.find(text.front()) == std::string_view::npos) return csvField(text);
+  return quoted("'" + text);
+}
+
+std::string historyCsvHeader() {
+  std::string line;
+  for (const auto& field : historyFields())
+    if (!field.csvName.empty()) line += (line.empty() ? "" : ",") + std::string(field.csvName);
+  return line + "\r\n";
+}
+
+std::string historyCsvRow(const THistoryRow& row) {
+  std::string line;
+  bool first = true;
+  for (const auto& field : historyFields()) {
+    if (field.csvName.empty()) continue;
+    if (!first) line += ',';
+    first = false;
+    line += std::visit(TCsvCell{}, field.value(row));
+  }
+  return line + "\r\n";
 }
 
 std::string historyCsv(const std::vector<TAttemptRecord>& records) {
-  std::string text = row(kHeader);
-  for (const auto& record : records) text += row(fields(record));
+  std::string text = historyCsvHeader();
+  for (const auto& record : records) text += historyCsvRow({record, false});
   return text;
 }
 

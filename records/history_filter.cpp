@@ -40,7 +40,8 @@ class TConditions {
   TSqlQuery query_;
 };
 
-std::string statusList(size_t count) {
+// "%, %, %": a placeholder for each of `count` values.
+std::string valueList(size_t count) {
   std::string list;
   for (size_t i = 0; i < count; ++i) list += i ? ", %" : "%";
   return list;
@@ -53,8 +54,15 @@ void addResult(TConditions& conditions, const std::string& word) {
   const std::vector<int> statuses = failed ? claimedResultStatuses() : statusesOfResultWord(word);
   std::vector<TSqlValue> values;
   for (const int status : statuses) values.emplace_back(int64_t{status});
-  conditions.add("a.status " + std::string(failed ? "NOT IN (" : "IN (") + statusList(values.size()) + ")",
+  conditions.add("a.status " + std::string(failed ? "NOT IN (" : "IN (") + valueList(values.size()) + ")",
                  values);
+}
+
+void addPort(TConditions& conditions, const THistoryFilter& filter) {
+  std::vector<TSqlValue> names = {filter.port};
+  for (const auto& name : filter.otherPortNames)
+    if (name != filter.port) names.emplace_back(name);
+  conditions.add("a.port IN (" + valueList(names.size()) + ")", names);
 }
 
 void addFirmware(TConditions& conditions, const std::string& firmware) {
@@ -86,8 +94,9 @@ constexpr std::string_view kLatestJoin =
 TSqlQuery historyQuery(const THistoryFilter& filter, TPlaceholders style) {
   TConditions conditions(style);
   if (!filter.serial.empty()) conditions.add("a.usb_serial = %", {filter.serial});
-  if (!filter.port.empty()) conditions.add("a.port = %", {filter.port});
+  if (!filter.port.empty()) addPort(conditions, filter);
   if (filter.since) conditions.add("a.started_at >= %", {utcText(*filter.since)});
+  if (filter.until) conditions.add("a.started_at <= %", {utcText(*filter.until)});
   if (!filter.firmware.empty()) addFirmware(conditions, filter.firmware);
   if (!filter.result.empty()) addResult(conditions, filter.result);
   if (filter.state) conditions.add("a.logger_state = %", {std::string(loggerStateWord(*filter.state))});

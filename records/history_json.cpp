@@ -2,8 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "records/result_words.h"
-#include "records/utc_text.h"
+#include "records/history_fields.h"
 
 namespace kelvry {
 
@@ -11,56 +10,35 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-// Absent values are null rather than empty strings, as in a run's result.
-json textOrNull(const std::string& text) { return text.empty() ? json(nullptr) : json(text); }
+struct TJsonValue {
+  bool nullWhenEmpty;
+  // Absent values are null rather than empty strings, as in a run's result.
+  json operator()(const std::string& text) const { return nullWhenEmpty && text.empty() ? json(nullptr) : json(text); }
+  json operator()(int64_t number) const { return number; }
+  json operator()(std::chrono::milliseconds duration) const {
+    return std::chrono::duration<double>(duration).count();
+  }
+  json operator()(const std::vector<std::string>& lines) const { return lines; }
+  json operator()(bool yes) const { return yes; }
+};
 
-std::string joinedWords(const std::string& first, const std::string& second) {
-  if (first.empty() || second.empty()) return first + second;
-  return first + " " + second;
+// "usb/serial": the object "usb", made at its first field, and its key.
+json& slot(json& line, std::string_view key) {
+  const auto slash = key.find('/');
+  if (slash == std::string_view::npos) return line[std::string(key)];
+  return line[std::string(key.substr(0, slash))][std::string(key.substr(slash + 1))];
 }
 
 }  // namespace
 
-std::string historyJsonLine(const TAttemptRecord& r) {
-  const json line = {
-      {"id", r.id},
-      {"station", r.station},
-      {"operator", r.operatorName},
-      {"program", r.programVersion},
-      {"started", utcText(r.started)},
-      {"ended", utcText(r.ended)},
-      {"port", r.port},
-      {"usb",
-       {{"vendorId", textOrNull(r.usb.vendorId)},
-        {"productId", textOrNull(r.usb.productId)},
-        {"maker", textOrNull(r.usb.maker)},
-        {"product", textOrNull(r.usb.product)},
-        {"serial", textOrNull(r.usb.serial)}}},
-      {"before",
-       {{"class", textOrNull(r.before.loggerClass)},
-        {"version", textOrNull(r.before.version)},
-        {"platform", textOrNull(r.before.platform)},
-        {"print", textOrNull(r.before.print)},
-        {"updateData", textOrNull(r.before.updateData)}}},
-      {"after", {{"class", textOrNull(r.after.loggerClass)}, {"version", textOrNull(r.after.version)}}},
-      {"updateFile", textOrNull(r.image.updateFile)},
-      {"imageVersion", textOrNull(r.image.version)},
-      {"result", std::string(resultWord(r.status))},
-      {"state", std::string(loggerStateWord(r.state))},
-      {"firmware", textOrNull(r.firmware)},
-      {"revision", r.revision},
-      // The keys of a run's JSON result:
-      {"status", r.status},
-      {"text", r.resultText},
-      {"loggerBefore", textOrNull(joinedWords(r.before.loggerClass, r.before.version))},
-      {"loggerAfter", textOrNull(joinedWords(r.after.loggerClass, r.after.version))},
-      {"image", textOrNull(r.image.name)},
-      {"imageSha256", textOrNull(r.image.sha256)},
-      {"repeats", r.repeats},
-      {"seconds", std::chrono::duration<double>(r.duration).count()},
-      {"report", r.report},
-  };
+std::string historyJsonLine(const THistoryRow& row) {
+  json line = json::object();
+  for (const auto& field : historyFields())
+    if (!field.jsonKey.empty())
+      slot(line, field.jsonKey) = std::visit(TJsonValue{field.nullWhenEmpty}, field.value(row));
   return line.dump(-1, ' ', false, json::error_handler_t::replace);
 }
+
+std::string historyJsonLine(const TAttemptRecord& record) { return historyJsonLine(THistoryRow{record, false}); }
 
 }  // namespace kelvry

@@ -30,6 +30,18 @@ std::string oneLine(std::string text) {
   return text;
 }
 
+// The parameters as libpq takes them: every value as text.
+struct TParameterTexts {
+  explicit TParameterTexts(const std::vector<TSqlValue>& parameters) {
+    for (const auto& parameter : parameters)
+      texts.push_back(std::holds_alternative<int64_t>(parameter) ? std::to_string(std::get<int64_t>(parameter))
+                                                                 : std::get<std::string>(parameter));
+    for (const auto& text : texts) values.push_back(text.c_str());
+  }
+  std::vector<std::string> texts;
+  std::vector<const char*> values;
+};
+
 // A server that does not answer must not hold a delivery for minutes: ten
 // seconds unless the address names its own connect_timeout, which, coming
 // later, wins.
@@ -142,14 +154,9 @@ void TPostgresConnection::execute(const std::string& sql) {
 
 std::vector<std::vector<std::string>> TPostgresConnection::rows(const std::string& sql,
                                                                 const std::vector<TSqlValue>& parameters) {
-  std::vector<std::string> texts;
-  for (const auto& parameter : parameters)
-    texts.push_back(std::holds_alternative<int64_t>(parameter) ? std::to_string(std::get<int64_t>(parameter))
-                                                               : std::get<std::string>(parameter));
-  std::vector<const char*> values;
-  for (const auto& text : texts) values.push_back(text.c_str());
-  const TResult result(PQexecParams(connection_, sql.c_str(), static_cast<int>(values.size()), nullptr,
-                                    values.data(), nullptr, nullptr, 0));
+  const TParameterTexts texts(parameters);
+  const TResult result(PQexecParams(connection_, sql.c_str(), static_cast<int>(texts.values.size()), nullptr,
+                                    texts.values.data(), nullptr, nullptr, 0));
   const auto status = PQresultStatus(result.get());
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
     fail("failed: " + oneLine(PQerrorMessage(connection_)));
@@ -162,6 +169,43 @@ std::vector<std::vector<std::string>> TPostgresConnection::rows(const std::strin
     table.push_back(std::move(fields));
   }
   return table;
+}
+
+void TPostgresConnection::eachRow(const std::string& sql, const std::vector<TSqlValue>& parameters,
+                                  const std::function<void(const std::vector<std::string>&)>& each) {
+  const TParameterTexts texts(parameters);
+  if (!PQsendQueryParams(connection_, sql.c_str(), static_cast<int>(texts.values.size()), nullptr,
+                         texts.values.data(), nullptr, nullptr, 0))
+    fail("failed: " + oneLine(PQerrorMessage(connection_)));
+  PQsetSingleRowMode(connection_);
+  std::vector<std::string> fields;
+  std::string failure;
+  // Every result is taken, also after a failure or a stop, until libpq has
+  // none left: only then does the connection take the next statement.
+  for (TResult result(PQgetResult(connection_)); result; result.reset(PQgetResult(connection_))) {
+    const auto status = PQresultStatus(result.get());
+    if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
+      if (failure.empty()) failure = oneLine(PQerrorMessage(connection_));
+      continue;
+    }
+    // One row a result in single-row mode; the last result holds none.
+    for (int row = 0; row < PQntuples(result.get()) && failure.empty(); ++row) {
+      fields.resize(static_cast<size_t>(PQnfields(result.get())));
+      for (int column = 0; column < PQnfields(result.get()); ++column)
+        fields[static_cast<size_t>(column)].assign(PQgetvalue(result.get(), row, column),
+                                                   static_cast<size_t>(PQgetlength(result.get(), row, column)));
+      try {
+        each(fields);
+      } catch (...) {
+        cancel();
+        // The rest passed by, then what `each` threw goes on.
+        for (TResult rest(PQgetResult(connection_)); rest; rest.reset(PQgetResult(connection_))) {
+        }
+        throw;
+      }
+    }
+  }
+  if (!failure.empty()) fail("failed: " + failure);
 }
 
 void TPostgresConnection::cancel() {

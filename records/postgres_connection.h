@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,13 @@ class TPostgresConnection {
 
   void execute(const std::string& sql);
   std::vector<std::vector<std::string>> rows(const std::string& sql, const std::vector<TSqlValue>& parameters = {});
+
+  // Each row handed to `each` as it arrives (libpq's single-row mode): an
+  // answer of a million rows is never held whole, here or in libpq. When
+  // `each` throws, the rest of the answer is called off and passed by, and
+  // the connection stays usable.
+  void eachRow(const std::string& sql, const std::vector<TSqlValue>& parameters,
+               const std::function<void(const std::vector<std::string>&)>& each);
 
   // Asks the server to stop what this connection runs; from any thread.
   void cancel();

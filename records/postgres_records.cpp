@@ -6,6 +6,7 @@
 #include "records/record_store_error.h"
 #include "records/schema_steps.h"
 #include "records/schema_version_fault.h"
+#include "records/utc_text.h"
 
 namespace kelvry {
 
@@ -60,11 +61,19 @@ void TPostgresRecords::add(const TAttemptRecord& record) {
   db_->rows(insertRecordSql(TPlaceholders::Dollar), recordValues(record));
 }
 
-std::vector<TAttemptRecord> TPostgresRecords::history(const THistoryFilter& filter) {
+void TPostgresRecords::streamHistory(const THistoryFilter& filter, const THistorySink& each) {
   const TSqlQuery query = historyQuery(filter, TPlaceholders::Dollar);
-  std::vector<TAttemptRecord> records;
-  for (const auto& row : db_->rows(query.sql, query.parameters)) records.push_back(recordFromTexts(row));
-  return records;
+  THistoryRow row;
+  db_->eachRow(query.sql, query.parameters, [&](const std::vector<std::string>& texts) {
+    row.record = recordFromTexts(texts);
+    each(row);
+  });
+}
+
+std::optional<TUtcTime> TPostgresRecords::newestStart(const std::string& loggerKey) {
+  const auto rows = db_->rows("SELECT MAX(started_at) FROM attempts WHERE logger_key = $1", {loggerKey});
+  if (rows.empty() || rows[0].empty()) return std::nullopt;
+  return parseUtcText(rows[0][0]);
 }
 
 std::vector<TAttemptRecord> TPostgresRecords::running(const std::string& station) {

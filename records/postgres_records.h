@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "records/record_store.h"
@@ -22,9 +23,13 @@ class TPostgresRecords final : public IRecordStore {
   ~TPostgresRecords() override;
 
   void add(const TAttemptRecord& record) override;
-  std::vector<TAttemptRecord> history(const THistoryFilter& filter) override;
+  void streamHistory(const THistoryFilter& filter, const THistorySink& each) override;
   std::vector<TAttemptRecord> running(const std::string& station) override;
   std::string name() const override;
+
+  // The newest start of the logger with this key (loggerKey); nothing when
+  // the server has none of its attempts.
+  std::optional<TUtcTime> newestStart(const std::string& loggerKey);
 
   // Stops a statement that hangs on a stalled server; from any thread.
   void cancel();

@@ -4,10 +4,12 @@
 #include "records/process_token.h"
 #include "records/record_origin.h"
 
+#include "records/history_incomplete.h"
 #include "records/password_mask.h"
 #include "records/postgres_records.h"
 #include "records/queue_file.h"
 #include "records/record_store_error.h"
+#include "records/waiting_records_merge.h"
 
 namespace kelvry {
 
@@ -45,8 +47,20 @@ void TQueuedRecords::add(const TAttemptRecord& record) {
   changed_.notify_all();
 }
 
-std::vector<TAttemptRecord> TQueuedRecords::history(const THistoryFilter& filter) {
-  return TPostgresRecords(address_).history(filter);
+void TQueuedRecords::streamHistory(const THistoryFilter& filter, const THistorySink& each) {
+  std::unique_ptr<TPostgresRecords> server;
+  std::string away;
+  try {
+    server = std::make_unique<TPostgresRecords>(address_);
+  } catch (const TRecordStoreRefusal&) {
+    throw;
+  } catch (const TRecordStoreError& error) {
+    away = error.what();
+  }
+  TWaitingRecordsMerge merge(queue_, server.get(), filter, each);
+  if (server) server->streamHistory(filter, [&](const THistoryRow& row) { merge.serverRow(row); });
+  merge.finish();
+  if (!server) throw THistoryIncomplete(away);
 }
 
 std::vector<TAttemptRecord> TQueuedRecords::running(const std::string& station) { return queue_.running(station); }

@@ -34,8 +34,10 @@ class TQueuedRecords final : public IRecordStore {
   ~TQueuedRecords() override;
 
   void add(const TAttemptRecord& record) override;
-  // The server's records (it must be there to answer).
-  std::vector<TAttemptRecord> history(const THistoryFilter& filter) override;
+  // The server's records with this bench's waiting ones among them
+  // (waiting_records_merge.h). A server that does not answer leaves the
+  // waiting ones alone: they are handed, then THistoryIncomplete is thrown.
+  void streamHistory(const THistoryFilter& filter, const THistorySink& each) override;
   // The queue's; the delivery closes those the server holds (see deliver()).
   std::vector<TAttemptRecord> running(const std::string& station) override;
   size_t pending() override;

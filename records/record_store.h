@@ -7,6 +7,7 @@
 
 #include "records/attempt_record.h"
 #include "records/history_filter.h"
+#include "records/history_row.h"
 
 // A place records are kept, whichever engine: a front end writes every
 // attempt to it and asks it for history. Every failure is a
@@ -26,7 +27,15 @@ class IRecordStore {
   // server: in its local queue; the queue's delivery looks at the server).
   virtual std::vector<TAttemptRecord> running(const std::string& station) = 0;
 
-  virtual std::vector<TAttemptRecord> history(const THistoryFilter& filter) = 0;
+  // Hands every record the filter asks for to `each`, newest first, as it
+  // is read: a history of a million records holds one at a time, never the
+  // whole answer. `each` must not call this store: it is busy reading.
+  // Throws THistoryIncomplete (history_incomplete.h) after handing what it
+  // could when part of the store did not answer.
+  virtual void streamHistory(const THistoryFilter& filter, const THistorySink& each) = 0;
+
+  // The same records gathered, for the few a window or a check asks for.
+  std::vector<TAttemptRecord> history(const THistoryFilter& filter);
 
   // Records handed over but not yet in their final place (a server's queue).
   virtual size_t pending() { return 0; }

@@ -74,10 +74,23 @@ UPDATE attempts SET logger_key = 'port:' || station || ':' || port WHERE usb_ser
 CREATE INDEX attempts_by_station_status ON attempts (station, status);
 )";
 
+// Every filter of a history reads only the rows it asks for: a logger's
+// serial, a port, the firmware a logger runs after the attempt, the state
+// it was left in, a result's statuses, each with the start time after it
+// so that the newest come first without a sort.
+constexpr std::string_view kFilterIndexes = R"(
+CREATE INDEX attempts_by_serial ON attempts (usb_serial, started_at);
+CREATE INDEX attempts_by_port ON attempts (port, started_at);
+CREATE INDEX attempts_by_firmware ON attempts (firmware, started_at);
+CREATE INDEX attempts_by_state ON attempts (logger_state, started_at);
+CREATE INDEX attempts_by_status ON attempts (status, started_at);
+)";
+
 }  // namespace
 
 const std::vector<std::string_view>& schemaSteps() {
-  static const std::vector<std::string_view> steps = {kAttemptsTable, kLatestPerLoggerIndex, kJournal};
+  static const std::vector<std::string_view> steps = {kAttemptsTable, kLatestPerLoggerIndex, kJournal,
+                                                      kFilterIndexes};
   return steps;
 }
 

@@ -3,21 +3,11 @@
 #include <sqlite3.h>
 
 #include <chrono>
-#include <memory>
 #include <thread>
 
 #include "records/record_store_error.h"
 
 namespace kelvry {
-
-namespace {
-
-struct TStatementDeleter {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using TStatement = std::unique_ptr<sqlite3_stmt, TStatementDeleter>;
-
-}  // namespace
 
 TSqliteConnection::TSqliteConnection(const std::filesystem::path& path, int busyTimeoutMs)
     : path_(path.string()), busyTimeout_(busyTimeoutMs) {
@@ -82,34 +72,16 @@ void TSqliteConnection::execute(std::string_view sql) {
   if (code != SQLITE_OK) failWithCode(code);
 }
 
+TSqliteRows TSqliteConnection::select(const std::string& sql, const std::vector<TSqlValue>& parameters) const {
+  return TSqliteRows(*this, sql, parameters);
+}
+
 std::vector<std::vector<std::string>> TSqliteConnection::rows(const std::string& sql,
                                                               const std::vector<TSqlValue>& parameters) {
-  sqlite3_stmt* raw = nullptr;
-  if (const int code = sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr); code != SQLITE_OK)
-    failWithCode(code);
-  const TStatement statement(raw);
-  for (size_t i = 0; i < parameters.size(); ++i) {
-    const int index = static_cast<int>(i + 1);
-    if (const auto* number = std::get_if<int64_t>(&parameters[i]))
-      sqlite3_bind_int64(raw, index, *number);
-    else {
-      const auto& text = std::get<std::string>(parameters[i]);
-      sqlite3_bind_text(raw, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    }
-  }
+  TSqliteRows selected = select(sql, parameters);
   std::vector<std::vector<std::string>> result;
-  for (;;) {
-    const int code = sqlite3_step(raw);
-    if (code == SQLITE_DONE) return result;
-    if (code != SQLITE_ROW) failWithCode(code);
-    std::vector<std::string> row;
-    for (int column = 0; column < sqlite3_column_count(raw); ++column) {
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, column));
-      row.emplace_back(text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(raw, column)))
-                            : std::string());
-    }
-    result.push_back(std::move(row));
-  }
+  for (std::vector<std::string> row; selected.next(row);) result.push_back(row);
+  return result;
 }
 
 void TSqliteConnection::run(const std::string& sql, const std::vector<TSqlValue>& parameters) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "records/sql_values.h"
+#include "records/sqlite_rows.h"
 
 struct sqlite3;
 
@@ -33,6 +34,8 @@ class TSqliteConnection {
   // so it is tried again until the busy timeout has passed.
   void executeThroughDeadlocks(std::string_view sql);
   void run(const std::string& sql, const std::vector<TSqlValue>& parameters);
+  // The rows one at a time, for answers too large to hold.
+  TSqliteRows select(const std::string& sql, const std::vector<TSqlValue>& parameters = {}) const;
   // Every row's columns as text.
   std::vector<std::vector<std::string>> rows(const std::string& sql, const std::vector<TSqlValue>& parameters = {});
   int64_t number(const std::string& sql);
@@ -48,6 +51,7 @@ class TSqliteConnection {
   [[noreturn]] void refuse(const std::string& why) const;
 
  private:
+  friend class TSqliteRows;
   [[noreturn]] void failWithCode(int code) const;
 
   std::string path_;

@@ -8,6 +8,7 @@
 #include "records/sqlite_header.h"
 #include "records/schema_version_fault.h"
 #include "records/store_file_fault.h"
+#include "records/utc_text.h"
 
 namespace kelvry {
 
@@ -100,9 +101,6 @@ void TSqliteRecords::checkAndUpgrade(TStoreAccess access) {
   // Readers never wait for a writer, and a write costs one sync at most.
   db_->executeThroughDeadlocks("PRAGMA journal_mode = WAL");
   db_->execute("PRAGMA synchronous = NORMAL");
-  // A department's history file grows to hundreds of megabytes: mapped,
-  // its pages are read without a copy per page.
-  db_->execute("PRAGMA mmap_size = 1073741824");
 }
 
 void TSqliteRecords::add(const TAttemptRecord& record) {
@@ -110,12 +108,37 @@ void TSqliteRecords::add(const TAttemptRecord& record) {
   db_->run(insertRecordSql(TPlaceholders::Question), recordValues(record));
 }
 
-std::vector<TAttemptRecord> TSqliteRecords::history(const THistoryFilter& filter) {
-  const std::lock_guard lock(mutex_);
+void TSqliteRecords::streamHistory(const THistoryFilter& filter, const THistorySink& each) {
+  TCursor cursor = historyCursor(filter);
+  for (THistoryRow row; cursor.next(row.record);) each(row);
+}
+
+TSqliteRecords::TCursor::TCursor(std::unique_lock<std::mutex> lock, TSqliteRows rows)
+    : lock_(std::move(lock)), rows_(std::move(rows)) {}
+
+bool TSqliteRecords::TCursor::next(TAttemptRecord& record) {
+  if (!rows_.next(texts_)) return false;
+  record = recordFromTexts(texts_);
+  return true;
+}
+
+TSqliteRecords::TCursor TSqliteRecords::historyCursor(const THistoryFilter& filter) {
+  std::unique_lock lock(mutex_);
+  // A history may pass every page of the file once: mapped, each page it
+  // passed would stay in the process's memory (the whole file for a CSV of
+  // everything); read into SQLite's small page cache, memory stays flat.
+  db_->execute("PRAGMA mmap_size = 0");
   const TSqlQuery query = historyQuery(filter, TPlaceholders::Question);
-  std::vector<TAttemptRecord> records;
-  for (const auto& row : db_->rows(query.sql, query.parameters)) records.push_back(recordFromTexts(row));
-  return records;
+  return TCursor(std::move(lock), db_->select(query.sql, query.parameters));
+}
+
+std::map<std::string, TUtcTime> TSqliteRecords::newestStartPerLogger() {
+  const std::lock_guard lock(mutex_);
+  std::map<std::string, TUtcTime> newest;
+  TSqliteRows rows = db_->select("SELECT logger_key, MAX(started_at) FROM attempts GROUP BY logger_key");
+  for (std::vector<std::string> texts; rows.next(texts);)
+    if (const auto started = parseUtcText(texts[1])) newest[texts[0]] = *started;
+  return newest;
 }
 
 std::vector<TAttemptRecord> TSqliteRecords::running(const std::string& station) {

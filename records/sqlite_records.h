@@ -1,10 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "records/record_store.h"
+#include "records/sqlite_rows.h"
 #include "records/store_access.h"
 
 // The records in one SQLite file: a bench's own store, and the queue in
@@ -27,9 +31,28 @@ class TSqliteRecords final : public IRecordStore {
   ~TSqliteRecords() override;
 
   void add(const TAttemptRecord& record) override;
-  std::vector<TAttemptRecord> history(const THistoryFilter& filter) override;
+  void streamHistory(const THistoryFilter& filter, const THistorySink& each) override;
   std::vector<TAttemptRecord> running(const std::string& station) override;
   std::string name() const override;
+
+  // A history read a record at a time on the caller's demand; the store
+  // is held (other calls wait) until it is gone.
+  class TCursor {
+   public:
+    TCursor(std::unique_lock<std::mutex> lock, TSqliteRows rows);
+    // The next record into `record`; false after the last.
+    bool next(TAttemptRecord& record);
+
+   private:
+    std::unique_lock<std::mutex> lock_;
+    TSqliteRows rows_;
+    std::vector<std::string> texts_;
+  };
+  TCursor historyCursor(const THistoryFilter& filter);
+
+  // Each logger's newest start here (loggerKey), for a queue's records
+  // merged into a server's "latest".
+  std::map<std::string, TUtcTime> newestStartPerLogger();
 
   // For a queue: the records longest there, at most `count`.
   std::vector<TAttemptRecord> oldest(size_t count);

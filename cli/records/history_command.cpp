@@ -2,17 +2,19 @@
 
 #include <ostream>
 
-#include "cli/outputs/text_table.h"
+#include "cli/outputs/streamed_table.h"
 #include "cli/records/password_advice.h"
 #include "driver/exit_status.h"
 #include "driver/program_name.h"
 #include "records/history_cells.h"
 #include "records/history_csv.h"
+#include "records/history_incomplete.h"
 #include "records/history_json.h"
 #include "records/interrupted_attempts.h"
 #include "records/open_record_store.h"
 #include "records/record_origin.h"
 #include "records/record_store_error.h"
+#include "serial/visible_text.h"
 
 namespace kelvry::cli {
 
@@ -22,15 +24,32 @@ namespace {
 // queue before it asks the server.
 constexpr std::chrono::seconds kQueuedDeliveryWait{5};
 
-void printHistory(const TCliOptions& options, const std::vector<TAttemptRecord>& records, std::ostream& out) {
+// Any text a record holds may come from outside (an operator's name, a
+// station's, a port's): in a terminal its control characters are shown,
+// never obeyed, as the USB strings already are.
+TTableRow visibleCells(const THistoryRow& row) {
+  TTableRow cells = historyCells(row);
+  for (auto& cell : cells) cell = visibleText(cell);
+  return cells;
+}
+
+// Each row printed as the store hands it, so that a history of any length
+// costs the memory of a few rows (a table's first batch at most).
+void printHistory(const TCliOptions& options, IRecordStore& store, std::ostream& out) {
   if (options.csv) {
-    out << historyCsv(records);
+    out << historyCsvHeader();
+    store.streamHistory(options.history, [&](const THistoryRow& row) { out << historyCsvRow(row); });
   } else if (options.json) {
-    for (const auto& record : records) out << historyJsonLine(record) << '\n';
+    store.streamHistory(options.history, [&](const THistoryRow& row) { out << historyJsonLine(row) << '\n'; });
   } else {
-    std::vector<TTableRow> rows;
-    for (const auto& record : records) rows.push_back(historyCells(record));
-    out << formatTable(historyHeaders(), rows);
+    TStreamedTable table(historyHeaders(), out);
+    try {
+      store.streamHistory(options.history, [&](const THistoryRow& row) { table.add(visibleCells(row)); });
+    } catch (const THistoryIncomplete&) {
+      table.finish();
+      throw;
+    }
+    table.finish();
   }
   out << std::flush;
 }
@@ -59,7 +78,15 @@ int historyCommand(const TCliOptions& options, const TStreams& io) {
   // the history shows it.
   store->close(kQueuedDeliveryWait);
   try {
-    printHistory(options, store->history(options.history), io.out);
+    printHistory(options, *store, io.out);
+  } catch (const THistoryIncomplete& error) {
+    // The waiting records are shown; the server's are not, and a script
+    // must not take this for the whole history.
+    io.out << std::flush;
+    io.err << kCliPrefix << "--history: only the records waiting in this bench's queue are shown: " << error.what()
+           << '\n';
+    store->close(std::chrono::milliseconds(0));
+    return kExitUnexpected;
   } catch (const TRecordStoreError& error) {
     io.err << kCliPrefix << "--history: " << error.what() << '\n';
     return kExitUnexpected;

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 
 #include "cli/cli_options.h"
 #include "records/utc_text.h"
+#include "serial/port_name.h"
 #include <string>
 #include <vector>
 
@@ -407,6 +409,54 @@ TEST(CliRecordsOptions, ReadTheStoreTheOperatorAndTheHistoryFilters) {
   EXPECT_EQ(json.options.records, "a.sqlite");
 }
 
+// A time outside the years a record can have would wrap the clock's time
+// point round and let every record through: refused in one sentence.
+TEST(CliRecordsOptions, TakeHistoryTimesFromTheYear2000To2199Only) {
+  const struct {
+    const char* option;
+    const char* time;
+    const char* kept;  // nullptr: refused
+  } cases[] = {
+      {"--since", "2000-01-01", "2000-01-01T00:00:00.000Z"},
+      {"--until", "2199-12-31T23:59:59.999", "2199-12-31T23:59:59.999Z"},
+      {"--since", "2026-12-01T08:00", "2026-12-01T08:00:00.000Z"},
+      {"--since", "1999-12-31T23:59", nullptr},
+      {"--until", "1970-01-01", nullptr},
+      {"--since", "2200-01-01", nullptr},
+      {"--since", "2262-04-12", nullptr},
+      {"--until", "2262-04-12", nullptr},
+      {"--since", "9999-12-31", nullptr},
+      {"--until", "9999-12-31T23:59", nullptr},
+  };
+  for (const auto& c : cases) {
+    const TCliParseResult parsed = parseCliOptions(withProgram({"--history", c.option, c.time}));
+    const auto& kept = std::string(c.option) == "--since" ? parsed.options.history.since : parsed.options.history.until;
+    if (c.kept) {
+      EXPECT_EQ(parsed.error, "") << c.option << ' ' << c.time;
+      ASSERT_TRUE(kept.has_value()) << c.option << ' ' << c.time;
+      EXPECT_EQ(utcText(*kept), c.kept);
+    } else {
+      EXPECT_EQ(parsed.error, std::string(c.option) + " needs a time from 2000-01-01 to 2199-12-31, not '" + c.time + "'");
+    }
+  }
+}
+
+// An update takes "ttyUSB0" for /dev/ttyUSB0 and keeps the device's name in
+// its records: the history finds it under either.
+TEST(CliRecordsOptions, HistoryPortTakesTheNamesAnUpdateTakes) {
+  for (const char* typed : {"ttyUSB0", "/dev/ttyUSB0", " ttyUSB0\n"}) {
+    const TCliParseResult parsed = parseCliOptions(withProgram({"--history", "--port", typed}));
+    EXPECT_EQ(parsed.error, "") << typed;
+    EXPECT_EQ(parsed.options.history.port, portDevicePath("ttyUSB0")) << typed;
+#ifndef _WIN32
+    // An update keeps the name as typed: either may be in the records.
+    EXPECT_NE(std::ranges::find(parsed.options.history.otherPortNames, "ttyUSB0"),
+              parsed.options.history.otherPortNames.end())
+        << typed;
+#endif
+  }
+}
+
 struct TRecordsMistake {
   TWords arguments;
   std::string error;
@@ -418,11 +468,16 @@ TEST(CliRecordsOptions, RefuseWhatDoesNotGoTogetherInOneLine) {
        "--history excludes --simulate, --all-ports, --bench, --list-ports, --list-firmware and --file-info"},
       {{"--history", "--port", "a", "--port", "b"}, "--history shows one --port at most"},
       {{"--simulate", "--latest"},
-       "--serial, --since, --firmware, --result, --state, --latest and --csv apply to --history only"},
+       "--serial, --since, --until, --firmware, --result, --state, --latest and --csv apply to --history only"},
       {{"--simulate", "--state", "erased"},
-       "--serial, --since, --firmware, --result, --state, --latest and --csv apply to --history only"},
+       "--serial, --since, --until, --firmware, --result, --state, --latest and --csv apply to --history only"},
       {{"--history", "--state", "broken"},
        "--state needs one of unchanged, erased, programmed and updated, not 'broken'"},
+      {{"--simulate", "--until", "2026-12-01"},
+       "--serial, --since, --until, --firmware, --result, --state, --latest and --csv apply to --history only"},
+      {{"--history", "--until", "tomorrow"},
+       "--until needs a UTC time as 2026-12-01 or 2026-12-01T08:00, not 'tomorrow'"},
+      {{"--history", "--until", "2026-12-01", "--until", "2026-12-02"}, "give --until only once"},
       {{"--list-ports", "--records", "a.sqlite"}, "--records applies to an update or to --history only"},
       {{"--simulate", "--operator", "mara"}, "--operator applies to an update with --records only"},
       {{"--history", "--json", "--csv"}, "--json and --csv exclude each other"},

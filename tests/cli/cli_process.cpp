@@ -24,15 +24,21 @@ void TCliProcess::start(QProcess& process, const QStringList& arguments) {
   // The records' "default" file and a server's queue stay in the test's folder.
   environment.insert("XDG_DATA_HOME", dataDir());
   process.setProcessEnvironment(environment);
-  if (fileSizeLimit_ >= 0) {
-    process.setChildProcessModifier([limit = fileSizeLimit_] {
-      const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+  process.setChildProcessModifier([fileSize = fileSizeLimit_, memory = memoryLimit_] {
+    if (fileSize >= 0) {
+      const rlimit size{static_cast<rlim_t>(fileSize), static_cast<rlim_t>(fileSize)};
       ::setrlimit(RLIMIT_FSIZE, &size);
       // As under a shell's "ulimit -f": the signal at its default, which
       // ends a process that does not ignore it itself.
       ::signal(SIGXFSZ, SIG_DFL);
-    });
-  }
+    }
+    if (memory >= 0) {
+      // The heap and private mappings; a file mapped for reading (SQLite's
+      // pages) is not counted.
+      const rlimit data{static_cast<rlim_t>(memory), static_cast<rlim_t>(memory)};
+      ::setrlimit(RLIMIT_DATA, &data);
+    }
+  });
   if (!stdoutFile_.isEmpty()) process.setStandardOutputFile(stdoutFile_);
   process.start(KELVRY_UPDATE_CLI, arguments);
   process.waitForStarted();

@@ -39,6 +39,10 @@ public:
   // as on a full disk (EFBIG rather than a signal).
   void limitFileSize(long bytes) { fileSizeLimit_ = bytes; }
 
+  // The program's heap and other private memory can grow to `bytes` only;
+  // past it, an allocation fails.
+  void limitMemory(long bytes) { memoryLimit_ = bytes; }
+
   // The program's stdout goes to `file` (e.g. "/dev/full") and not back to
   // the test.
   void sendStdoutTo(const QString& file) { stdoutFile_ = file; }
@@ -65,6 +69,7 @@ private:
 
   QTemporaryDir config_;
   long fileSizeLimit_ = -1;  // negative: no limit
+  long memoryLimit_ = -1;    // negative: no limit
   QString stdoutFile_;       // empty: stdout is read by the test
 };
 

@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -16,6 +17,8 @@
 
 #include "tests/cli/cli_process.h"
 #include "tests/cli/qt_printers.h"
+#include "records/sqlite_records.h"
+#include "tests/records/sample_records.h"
 #include "tests/records/test_server.h"
 #include "tests/records/unwritable_path.h"
 
@@ -59,6 +62,14 @@ TEST_P(CliRecords, ABenchKeepsEveryLoggerAndHistoryLatestShowsThem) {
     EXPECT_TRUE(rows[i].contains("Kelvry Series V2.92  Kelvry Series V2.92  Kelvry V2.92")) << rows[i].toStdString();
     EXPECT_TRUE(QRegularExpression(R"(  ok +updated +mara +\S+$)").match(rows[i]).hasMatch()) << rows[i].toStdString();
   }
+
+  // The port as an update takes it: "pts/3" is /dev/pts/3.
+  const QRegularExpressionMatch port = QRegularExpression(R"(  /dev/(\S+)  )").match(rows[1]);
+  ASSERT_TRUE(port.hasMatch()) << rows[1].toStdString();
+  const test::TCliRun onePort = cli_.run({"--history", "--records", records, "--port", port.captured(1)});
+  EXPECT_EQ(onePort.exitCode, 0) << onePort.err.toStdString();
+  ASSERT_EQ(onePort.outLines().size(), 2) << onePort.out.toStdString();
+  EXPECT_TRUE(onePort.outLines()[1].contains("/dev/" + port.captured(1) + " ")) << onePort.out.toStdString();
 
   const test::TCliRun json = cli_.run({"--history", "--records", records, "--json", "--result", "ok"});
   EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
@@ -241,18 +252,139 @@ TEST(CliRecordsStore, AServerAwayKeepsTheRecordQueuedAndSaysSoWithoutThePassword
       << run.err.toStdString();
   EXPECT_FALSE(run.err.contains("Top")) << run.err.toStdString();
   EXPECT_FALSE(run.out.contains("Top"));
+  // The history shows what the queue holds, marked, and says it is not
+  // the whole answer.
   const test::TCliRun history = cli.run({"--history", "--records", away});
-  EXPECT_NE(history.exitCode, 0);
-  EXPECT_TRUE(history.err.contains("postgresql://bench:****@127.0.0.1:1/records")) << history.err.toStdString();
+  EXPECT_EQ(history.exitCode, 1);
+  ASSERT_EQ(history.outLines().size(), 2) << history.out.toStdString();
+  EXPECT_TRUE(history.outLines()[1].contains("  ok (waiting)  ")) << history.out.toStdString();
+  EXPECT_TRUE(history.err.contains("\nkelvry-update-cli: --history: only the records waiting in this bench's queue "
+                                   "are shown: The records server postgresql://bench:****@127.0.0.1:1/records "
+                                   "cannot be reached"))
+      << history.err.toStdString();
   EXPECT_FALSE(history.err.contains("Top")) << history.err.toStdString();
+  const test::TCliRun json = cli.run({"--history", "--records", away, "--json"});
+  EXPECT_EQ(json.exitCode, 1);
+  ASSERT_EQ(json.outLines().size(), 1) << json.out.toStdString();
+  EXPECT_EQ(nlohmann::json::parse(json.outLines()[0].toStdString())["waiting"], true);
+}
+
+// Records written straight into an SQLite file, for the history's cases.
+class CliHistory : public ::testing::Test {
+ protected:
+  QString file() const { return folder_.filePath("records.sqlite"); }
+  void keep(const std::vector<TAttemptRecord>& records) {
+    TSqliteRecords store(file().toStdString());
+    for (const auto& record : records) store.add(record);
+  }
+
+  test::TCliProcess cli_;
+  QTemporaryDir folder_;
+};
+
+// A history far larger than the memory the program may take: it is printed
+// as it is read, in every form.
+TEST_F(CliHistory, ALargeHistoryIsPrintedWithinAMemoryLimit) {
+  constexpr int kRecords = 300;
+  {
+    TSqliteRecords store(file().toStdString());
+    for (int i = 0; i < kRecords; ++i) {
+      auto record = test::fullRecord("BIG" + std::to_string(i));
+      record.report.assign(400, std::string(1000, 'r'));  // 400 kB each, 120 MB in all
+      store.add(record);
+    }
+  }
+  cli_.limitMemory(64L * 1024 * 1024);
+  const test::TCliRun table = cli_.run({"--history", "--records", file()}, 120s);
+  EXPECT_EQ(table.exitCode, 0) << table.err.toStdString();
+  EXPECT_EQ(table.outLines().size(), kRecords + 1);
+  const QString csvFile = folder_.filePath("history.csv");
+  cli_.sendStdoutTo(csvFile);
+  const test::TCliRun csv = cli_.run({"--history", "--records", file(), "--csv"}, 120s);
+  EXPECT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+  EXPECT_GT(QFileInfo(csvFile).size(), 120LL * 1000 * 1000);
+}
+
+// What an operator or a logger typed reaches neither the terminal as a
+// command nor a spreadsheet as a formula.
+TEST_F(CliHistory, AnOperatorsControlCharactersAreShownAndFormulasAreDisarmed) {
+  auto record = test::fullRecord("=HYPERLINK(\"http://x.example\",\"look\")");
+  record.operatorName = "ma\x1b[2Jra\nnext";
+  auto sum = test::fullRecord("+SUM(1+1)", "2026-12-09T10:00:00.000Z");
+  sum.operatorName = "=1+1";
+  sum.usb.maker = "@SUM(1)";
+  keep({record, sum});
+
+  const test::TCliRun table = cli_.run({"--history", "--records", file()});
+  EXPECT_EQ(table.exitCode, 0) << table.err.toStdString();
+  ASSERT_EQ(table.outLines().size(), 3) << table.out.toStdString();
+  EXPECT_TRUE(table.outLines()[1].contains("ma\\x1b[2Jra\\x0anext")) << table.out.toStdString();
+  EXPECT_FALSE(table.out.contains('\x1b'));
+
+  const test::TCliRun csv = cli_.run({"--history", "--records", file(), "--csv"});
+  EXPECT_EQ(csv.exitCode, 0) << csv.err.toStdString();
+  EXPECT_TRUE(csv.out.contains(",\"'=HYPERLINK(\"\"http://x.example\"\",\"\"look\"\")\",")) << csv.out.toStdString();
+  EXPECT_TRUE(csv.out.contains(",\"'=1+1\",")) << csv.out.toStdString();
+  EXPECT_TRUE(csv.out.contains(",\"'@SUM(1)\",")) << csv.out.toStdString();
+  EXPECT_TRUE(csv.out.contains(",\"'+SUM(1+1)\"\r\n") || csv.out.contains(",\"'+SUM(1+1)\",")) << csv.out.toStdString();
+  EXPECT_FALSE(QRegularExpression(",[=+@]").match(csv.out).hasMatch()) << csv.out.toStdString();
+}
+
+// An update keeps its port as typed ("ttyUSB3"), a bench as the device
+// ("/dev/ttyUSB3"): --port finds both under either name.
+TEST_F(CliHistory, PortFindsTheAttemptsUnderEitherOfItsNames) {
+  auto typed = test::fullRecord("A", "2026-12-01T09:00:00.000Z");
+  typed.port = "ttyUSB3";
+  auto device = test::fullRecord("B", "2026-12-02T09:00:00.000Z");
+  device.port = "/dev/ttyUSB3";
+  auto other = test::fullRecord("C", "2026-12-03T09:00:00.000Z");
+  other.port = "/dev/ttyUSB30";
+  keep({typed, device, other});
+  for (const QString port : {"ttyUSB3", "/dev/ttyUSB3", " ttyUSB3 "}) {
+    const test::TCliRun run = cli_.run({"--history", "--records", file(), "--port", port, "--csv"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out.count("\r\n"), 3) << port.toStdString() << ":\n" << run.out.toStdString();
+  }
+}
+
+// --until takes the attempt started at its time, as --since does.
+TEST_F(CliHistory, UntilAndSinceTakeTheAttemptAtTheirTime) {
+  keep({test::fullRecord("A", "2026-12-01T09:00:00.000Z"), test::fullRecord("B", "2026-12-02T09:00:00.000Z"),
+        test::fullRecord("C", "2026-12-03T09:00:00.000Z")});
+  const test::TCliRun until = cli_.run({"--history", "--records", file(), "--until", "2026-12-02T09:00", "--csv"});
+  EXPECT_EQ(until.exitCode, 0) << until.err.toStdString();
+  EXPECT_EQ(until.out.count("\r\n"), 3) << until.out.toStdString();
+  const test::TCliRun both = cli_.run({"--history", "--records", file(), "--since", "2026-12-02T09:00", "--until",
+                                       "2026-12-02T09:00", "--json"});
+  ASSERT_EQ(both.outLines().size(), 1) << both.out.toStdString();
+  EXPECT_EQ(nlohmann::json::parse(both.outLines()[0].toStdString())["usb"]["serial"], "B");
+}
+
+// A time the clock cannot hold is refused in one sentence, before the
+// store is opened.
+TEST_F(CliHistory, TimesOutsideTheYears2000To2199AreRefusedBeforeTheStoreIsRead) {
+  const QString never = folder_.filePath("never/records.sqlite");
+  for (const auto& [option, time] : std::vector<std::pair<QString, QString>>{
+           {"--since", "2262-04-12"}, {"--since", "9999-12-31"}, {"--until", "9999-12-31"}, {"--until", "1999-12-31"}}) {
+    const test::TCliRun run = cli_.run({"--history", "--records", never, option, time});
+    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    ASSERT_EQ(run.errLines().size(), 1) << run.err.toStdString();
+    EXPECT_EQ(run.errLines()[0],
+              "kelvry-update-cli: " + option + " needs a time from 2000-01-01 to 2199-12-31, not '" + time +
+                  "' (see --help)");
+    EXPECT_FALSE(QFileInfo::exists(never));
+  }
 }
 
 TEST(CliRecordsStore, ARecordThatCannotBeWrittenIsToldAndExits81) {
   test::TCliProcess cli;
   QTemporaryDir folder;
   const QString file = folder.filePath("records.sqlite");
-  // Room for the new file's tables, not for the attempt's rows: the erase
-  // is never sent, and the attempt's failure is told once.
+  // The file made whole first (its tables and indexes), then room for the
+  // 32 kB shared-memory file SQLite keeps beside it, not for the attempt's
+  // rows: the erase is never sent, and the attempt's failure is told once.
+  TSqliteRecords{file.toStdString()};
   cli.limitFileSize(32 * 1024);
   const test::TCliRun run = cli.run({"--simulate", "--yes", "--records", file}, 120s);
   EXPECT_EQ(run.exitCode, 81) << run.err.toStdString();

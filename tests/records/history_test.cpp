@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sqlite3.h>
+
 #include <functional>
 #include <memory>
 
 #include "records/history_cells.h"
 #include "records/history_csv.h"
+#include "records/history_fields.h"
 #include "records/history_json.h"
+#include "records/postgres_connection.h"
 #include "records/postgres_records.h"
 #include "records/result_words.h"
 #include "records/sqlite_records.h"
@@ -23,6 +27,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Three loggers over three days: A updated to V2.92 after a failure, B
 // still on V2.88 after a cancel, C read for its identity only; one logger
@@ -62,7 +67,8 @@ class HistoryTest : public ::testing::TestWithParam<std::string> {
       store_ = std::make_unique<TSqliteRecords>(folder_ / "records.sqlite");
     } else {
       const auto server = test::testServer();
-      store_ = std::make_unique<TPostgresRecords>(server.uri(server.freshDatabase()));
+      database_ = server.freshDatabase();
+      store_ = std::make_unique<TPostgresRecords>(server.uri(database_));
     }
     for (const auto& record : attempts()) store_->add(record);
   }
@@ -77,7 +83,18 @@ class HistoryTest : public ::testing::TestWithParam<std::string> {
     return serials(store_->history(filter));
   }
 
+  // What the server's connection for this case's store is doing.
+  std::string readerState() const {
+    if (database_.empty()) return {};
+    const auto rows = TPostgresConnection(test::testServer().adminAddress(database_))
+                          .rows("SELECT state FROM pg_stat_activity WHERE datname = $1 AND pid <> pg_backend_pid() "
+                                "AND backend_type = 'client backend'",
+                                {database_});
+    return rows.size() == 1 ? rows[0][0] : "connections: " + std::to_string(rows.size());
+  }
+
   std::filesystem::path folder_ = test::makeTempFolder("kelvry-history-");
+  std::string database_;
   std::unique_ptr<IRecordStore> store_;
 };
 
@@ -105,7 +122,140 @@ TEST_P(HistoryTest, LatestGivesEachLoggerItsLastAttemptThenFilters) {
   EXPECT_THAT(asked([](THistoryFilter& f) { f.result = "failed"; f.latest = true; }), ElementsAre());
 }
 
+// Each filter alone and together, with the attempts that sit exactly on a
+// boundary: --since and --until both take the attempt started at their
+// time.
+TEST_P(HistoryTest, FiltersKeepTheirBoundariesInATable) {
+  const struct {
+    const char* what;
+    std::function<void(THistoryFilter&)> narrow;
+    std::vector<std::string> kept;
+  } cases[] = {
+      {"since, an attempt exactly at it", [](THistoryFilter& f) { f.since = test::utc("2026-12-02T09:00"); },
+       {"@03", "C@03", "A@02"}},
+      {"since, a millisecond after it", [](THistoryFilter& f) { f.since = test::utc("2026-12-02T09:00:00.001"); },
+       {"@03", "C@03"}},
+      {"until, an attempt exactly at it", [](THistoryFilter& f) { f.until = test::utc("2026-12-02T09:00"); },
+       {"A@02", "B@01", "A@01"}},
+      {"until, a millisecond before it", [](THistoryFilter& f) { f.until = test::utc("2026-12-02T08:59:59.999"); },
+       {"B@01", "A@01"}},
+      {"since and until on one attempt",
+       [](THistoryFilter& f) { f.since = f.until = test::utc("2026-12-01T10:00"); }, {"B@01"}},
+      {"until before since", [](THistoryFilter& f) {
+         f.since = test::utc("2026-12-03");
+         f.until = test::utc("2026-12-02");
+       }, {}},
+      {"until a day, its first millisecond only", [](THistoryFilter& f) { f.until = test::utc("2026-12-01"); }, {}},
+      {"until with a serial", [](THistoryFilter& f) {
+         f.serial = "A";
+         f.until = test::utc("2026-12-01T09:00");
+       }, {"A@01"}},
+      {"until with latest: loggers whose last attempt was by then", [](THistoryFilter& f) {
+         f.latest = true;
+         f.until = test::utc("2026-12-02T12:00");
+       }, {"A@02", "B@01"}},
+      {"port", [](THistoryFilter& f) { f.port = "/dev/ttyS0"; }, {"@03"}},
+      {"port by another of its names", [](THistoryFilter& f) {
+         f.port = "ttyS0";
+         f.otherPortNames = {"ttyS0", "/dev/ttyS0"};
+       }, {"@03"}},
+      {"port and result", [](THistoryFilter& f) {
+         f.port = "/dev/ttyUSB1";
+         f.result = "info";
+       }, {"C@03"}},
+      {"firmware and until", [](THistoryFilter& f) {
+         f.firmware = "V2.92";
+         f.until = test::utc("2026-12-03T08:00");
+       }, {"A@02"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(asked(c.narrow), c.kept) << c.what;
+}
+
+// Rows are handed out as they are read, not gathered first: the first one
+// reaches the caller while the server is still sending the rest.
+TEST_P(HistoryTest, HandsEachRowOverBeforeTheLastIsRead) {
+  if (GetParam() != "postgresql") GTEST_SKIP() << "SQLite's reading is shown by the command line's memory limit";
+  // More than the sockets between server and client hold: the server
+  // waits to send the rest until the client takes it.
+  for (int i = 0; i < 600; ++i) {
+    auto record = attempt("BIG" + std::to_string(i), "2026-11-01T00:00:00.000Z", 0, "V2.92");
+    record.started += std::chrono::seconds(i);
+    record.report.assign(50, std::string(1000, 'r'));
+    store_->add(record);
+  }
+  std::string state;
+  size_t handed = 0;
+  store_->streamHistory({}, [&](const THistoryRow&) {
+    if (handed++ == 0) state = readerState();
+  });
+  EXPECT_EQ(state, "active") << "the query had ended before the first row was handed";
+  EXPECT_EQ(handed, 605u);
+}
+
+// A caller that stops at a row stops the reading; the store stays usable.
+TEST_P(HistoryTest, ACallerThatStopsLeavesTheStoreUsable) {
+  struct TEnough {};
+  size_t handed = 0;
+  EXPECT_THROW(store_->streamHistory({}, [&](const THistoryRow&) {
+    ++handed;
+    throw TEnough{};
+  }),
+               TEnough);
+  EXPECT_EQ(handed, 1u);
+  EXPECT_EQ(asked().size(), 5u);
+  store_->add(attempt("D", "2026-12-04T08:00:00.000Z", 0, "V2.92"));
+  EXPECT_EQ(asked().front(), "D@04");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothEngines, HistoryTest, ::testing::Values("sqlite", "postgresql"));
+
+// Each filter is served by an index: asking for one logger among a million
+// records reads that logger's rows, not the table.
+TEST(HistoryIndexes, EveryFilterHasAnIndex) {
+  const auto folder = test::makeTempFolder("kelvry-history-plan-");
+  const auto path = folder / "records.sqlite";
+  TSqliteRecords{path};
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.string().c_str(), &db), SQLITE_OK);
+  const struct {
+    const char* what;
+    std::function<void(THistoryFilter&)> narrow;
+    const char* index;
+  } cases[] = {
+      {"serial", [](THistoryFilter& f) { f.serial = "FT1"; }, "attempts_by_serial"},
+      {"port", [](THistoryFilter& f) { f.port = "/dev/ttyUSB0"; }, "attempts_by_port"},
+      {"firmware", [](THistoryFilter& f) { f.firmware = "V2.88"; }, "attempts_by_firmware"},
+      {"result", [](THistoryFilter& f) { f.result = "cancelled"; }, "attempts_by_status"},
+      {"since", [](THistoryFilter& f) { f.since = test::utc("2026-12-01"); }, "attempts_by_time"},
+      {"until", [](THistoryFilter& f) { f.until = test::utc("2026-12-01"); }, "attempts_by_time"},
+      {"latest", [](THistoryFilter& f) { f.latest = true; }, "attempts_latest_per_logger"},
+  };
+  for (const auto& c : cases) {
+    THistoryFilter filter;
+    c.narrow(filter);
+    const TSqlQuery query = historyQuery(filter, TPlaceholders::Question);
+    sqlite3_stmt* plan = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + query.sql).c_str(), -1, &plan, nullptr), SQLITE_OK);
+    for (size_t i = 0; i < query.parameters.size(); ++i) {
+      const int index = static_cast<int>(i + 1);
+      if (const auto* number = std::get_if<int64_t>(&query.parameters[i])) {
+        sqlite3_bind_int64(plan, index, *number);
+      } else {
+        sqlite3_bind_text(plan, index, std::get<std::string>(query.parameters[i]).c_str(), -1, SQLITE_TRANSIENT);
+      }
+    }
+    std::string steps;
+    while (sqlite3_step(plan) == SQLITE_ROW)
+      steps += std::string(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3))) + "\n";
+    sqlite3_finalize(plan);
+    EXPECT_THAT(steps, HasSubstr(c.index)) << c.what;
+    if (!filter.latest) {
+      EXPECT_THAT(steps, Not(HasSubstr("SCAN a\n"))) << c.what << ": every row read\n" << steps;
+    }
+  }
+  sqlite3_close(db);
+  std::filesystem::remove_all(folder);
+}
 
 TEST(HistoryOutput, CellsMatchTheirHeaders) {
   const auto record = attempt("A", "2026-12-02T09:00:00.456Z", 0, "V2.92");
@@ -150,6 +300,69 @@ TEST(HistoryOutput, CsvQuotesAsRfc4180Says) {
   EXPECT_THAT(csv, HasSubstr(",ok,0,\"Update finished: \"\"V2.92\"\", all lines read back, commas, too\",1,61.250,"));
   EXPECT_THAT(csv, HasSubstr("\"Logger class: Kelvry\nVersion: V2.88\nProgramming line 1 of 512\",updated,V2.92,V2.92,1\r\n"));
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\r'), 2);
+}
+
+// A text a spreadsheet would run as a formula is made plain text; our own
+// numbers stay numbers.
+TEST(HistoryOutput, CsvMakesFormulasHarmless) {
+  const struct {
+    const char* field;
+    const char* written;
+  } cases[] = {{"=HYPERLINK(\"http://x.example\",\"click\")", "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"click\"\")\""},
+               {"+SUM(1+1)", "\"'+SUM(1+1)\""},
+               {"@SUM(1)", "\"'@SUM(1)\""},
+               {"=1+1", "\"'=1+1\""},
+               {"-2+3", "\"'-2+3\""},
+               {"\tTAB", "\"'\tTAB\""},
+               {"\rCR", "\"'\rCR\""},
+               {"a=1+1", "a=1+1"},
+               {"FT 1-2", "FT 1-2"},
+               {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(csvTextField(c.field), c.written) << c.field;
+
+  auto record = attempt("=HYPERLINK(\"http://x.example\")", "2026-12-02T09:00:00.000Z", 0, "V2.92");
+  record.usb.product = "+SUM(1+1)";
+  record.usb.maker = "@SUM(1)";
+  record.operatorName = "=1+1";
+  record.repeats = 2;
+  const std::string row = historyCsvRow({record, false});
+  EXPECT_THAT(row, HasSubstr(",\"'=1+1\","));
+  EXPECT_THAT(row, HasSubstr(",\"'@SUM(1)\",\"'+SUM(1+1)\",\"'=HYPERLINK(\"\"http://x.example\"\")\","));
+  EXPECT_THAT(row, HasSubstr(",no,ok,0,"));
+  EXPECT_THAT(row, HasSubstr(",2,61.250,"));
+  EXPECT_THAT(row, Not(HasSubstr(",=")));
+  EXPECT_THAT(row, Not(HasSubstr(",+")));
+  EXPECT_THAT(row, Not(HasSubstr(",@")));
+}
+
+// A record waiting in the queue for its server says so in every form.
+TEST(HistoryOutput, AWaitingRecordIsMarkedInEveryForm) {
+  const auto record = attempt("A", "2026-12-02T09:00:00.000Z", 0, "V2.92");
+  EXPECT_EQ(historyCells(THistoryRow{record, true})[6], "ok (waiting)");
+  EXPECT_EQ(historyCells(THistoryRow{record, false})[6], "ok");
+  EXPECT_EQ(nlohmann::json::parse(historyJsonLine(THistoryRow{record, true}))["waiting"], true);
+  EXPECT_EQ(nlohmann::json::parse(historyJsonLine(record))["waiting"], false);
+  EXPECT_THAT(historyCsvHeader(), HasSubstr(",after_version,waiting,result,status,"));
+  EXPECT_THAT(historyCsvRow({record, true}), HasSubstr(",V2.92,yes,ok,0,"));
+}
+
+// CSV and JSON come from one table of fields: every CSV column and every
+// JSON key is one of its rows, in its order.
+TEST(HistoryOutput, CsvAndJsonShowTheSameFields) {
+  const auto record = attempt("A", "2026-12-02T09:00:00.000Z", 0, "V2.92");
+  const auto line = nlohmann::json::parse(historyJsonLine(record));
+  size_t columns = 0;
+  for (const auto& field : historyFields()) {
+    if (!field.csvName.empty()) ++columns;
+    if (field.jsonKey.empty()) continue;
+    const std::string key(field.jsonKey);
+    const auto slash = key.find('/');
+    const auto& value = slash == std::string::npos ? line[key] : line[key.substr(0, slash)][key.substr(slash + 1)];
+    EXPECT_FALSE(value.is_null() && !field.nullWhenEmpty) << key;
+  }
+  const std::string header = historyCsvHeader();
+  EXPECT_EQ(static_cast<size_t>(std::count(header.begin(), header.end(), ',')) + 1, columns);
+  EXPECT_EQ(line.size(), 26u);  // top-level keys: usb, before and after hold their fields
 }
 
 TEST(ResultWords, NameEveryStatusOnce) {

@@ -12,6 +12,8 @@
 #include <set>
 
 #include "records/open_record_store.h"
+#include "records/history_incomplete.h"
+#include "records/postgres_connection.h"
 #include "records/postgres_records.h"
 #include "records/queue_file.h"
 #include "records/queued_records.h"
@@ -43,6 +45,27 @@ class QueuedRecordsTest : public ::testing::Test {
   std::string database_ = server_.freshDatabase();
   std::filesystem::path folder_ = test::makeTempFolder("kelvry-queue-");
 };
+
+// "A@02" for logger A's attempt on the 2nd, with a "w" when it waits.
+std::vector<std::string> shown(IRecordStore& store, const THistoryFilter& filter) {
+  std::vector<std::string> rows;
+  store.streamHistory(filter, [&](const THistoryRow& row) {
+    rows.push_back(row.record.usb.serial + "@" + utcText(row.record.started).substr(8, 2) + (row.waiting ? "w" : ""));
+  });
+  return rows;
+}
+
+THistoryFilter asking(const std::string& serial, bool latest, std::optional<TUtcTime> until = {}) {
+  THistoryFilter filter;
+  filter.serial = serial;
+  filter.latest = latest;
+  filter.until = until;
+  return filter;
+}
+
+TAttemptRecord attemptOn(const std::string& serial, const std::string& started) {
+  return test::fullRecord(serial, started);
+}
 
 // Every id once, and as many as were written.
 void expectEachOnce(const std::vector<TAttemptRecord>& records, size_t count) {
@@ -192,6 +215,61 @@ TEST_F(QueuedRecordsTest, ProcessesOpeningANewQueueAtOnceAreAllLetIn) {
   expectEachOnce(onServer(server_.uri(database_)), kRounds * kProcesses);
 }
 
+// Records the server does not have yet are part of its history on this
+// bench, in their place and marked. A server that takes no inserts keeps
+// them waiting here while it answers queries.
+TEST_F(QueuedRecordsTest, HistoryShowsTheWaitingRecordsAmongTheServersMarked) {
+  {
+    TPostgresRecords server(server_.uri(database_));
+    server.add(attemptOn("A", "2026-12-01T09:00:00.000Z"));
+    server.add(attemptOn("B", "2026-12-03T09:00:00.000Z"));
+  }
+  TPostgresConnection(server_.adminAddress(database_)).execute("REVOKE INSERT ON attempts FROM " + server_.user);
+  TQueuedRecords store(server_.uri(database_), folder_, kGenerous);
+  store.add(attemptOn("A", "2026-12-02T09:00:00.000Z"));
+  store.add(attemptOn("B", "2026-12-02T10:00:00.000Z"));
+  store.add(attemptOn("C", "2026-12-04T09:00:00.000Z"));
+  EXPECT_EQ(store.pending(), 3u);
+
+  EXPECT_EQ(shown(store, {}), (std::vector<std::string>{"C@04w", "B@03", "B@02w", "A@02w", "A@01"}));
+  // Each logger's last attempt, wherever it is: A's waits, B's is kept.
+  EXPECT_EQ(shown(store, asking("", true)), (std::vector<std::string>{"C@04w", "B@03", "A@02w"}));
+  EXPECT_EQ(shown(store, asking("A", false)), (std::vector<std::string>{"A@02w", "A@01"}));
+  EXPECT_EQ(shown(store, asking("B", true)), (std::vector<std::string>{"B@03"}));
+  EXPECT_EQ(shown(store, asking("", false, test::utc("2026-12-02T09:00"))), (std::vector<std::string>{"A@02w", "A@01"}));
+  store.close(std::chrono::milliseconds(0));
+}
+
+// A server that does not answer: the waiting records are what there is,
+// and the caller hears that the answer is not whole.
+TEST_F(QueuedRecordsTest, HistoryWithTheServerAwayHandsTheWaitingRecordsThenSaysSo) {
+  const std::string away = "postgresql://" + server_.user + ":" + server_.password + "@127.0.0.1:1/" + database_;
+  TQueuedRecords store(away, folder_, std::chrono::milliseconds(300));
+  store.add(attemptOn("A", "2026-12-01T09:00:00.000Z"));
+  store.add(attemptOn("A", "2026-12-02T09:00:00.000Z"));
+  store.add(attemptOn("B", "2026-12-01T10:00:00.000Z"));
+  for (const auto& [filter, expected] : std::vector<std::pair<THistoryFilter, std::vector<std::string>>>{
+           {asking("", false), {"A@02w", "B@01w", "A@01w"}},
+           {asking("", true), {"A@02w", "B@01w"}},
+           {asking("B", false), {"B@01w"}}}) {
+    std::vector<std::string> handed;
+    bool told = false;
+    try {
+      store.streamHistory(filter, [&](const THistoryRow& row) {
+        handed.push_back(row.record.usb.serial + "@" + utcText(row.record.started).substr(8, 2) + "w");
+        EXPECT_TRUE(row.waiting);
+      });
+    } catch (const THistoryIncomplete& incomplete) {
+      told = true;
+      EXPECT_THAT(incomplete.what(), HasSubstr("cannot be reached"));
+      EXPECT_THAT(incomplete.what(), Not(HasSubstr(server_.password)));
+    }
+    EXPECT_TRUE(told) << "an incomplete history looked whole";
+    EXPECT_EQ(handed, expected);
+  }
+  store.close(std::chrono::milliseconds(0));
+}
+
 // A server of its own, stopped in the middle of a run and started again.
 class QueuedRecordsRestartTest : public ::testing::Test {
  protected:
@@ -232,6 +310,25 @@ TEST_F(QueuedRecordsRestartTest, EveryRecordArrivesExactlyOnceWhenTheServerStops
   store.close(kGenerous);
   EXPECT_EQ(store.pending(), 0u);
   expectEachOnce(TPostgresRecords(server_.uri(database_)).history({}), 60);
+}
+
+TEST_F(QueuedRecordsRestartTest, HistoryWhileTheServerIsAwayShowsTheQueueThenAllOnceItIsBack) {
+  TQueuedRecords store(server_.uri(database_), folder_ / "queue", kGenerous);
+  store.add(attemptOn("KEPT", "2026-12-01T09:00:00.000Z"));
+  store.close(kGenerous);
+  ASSERT_EQ(script("halt"), 0);
+  TQueuedRecords later(server_.uri(database_), folder_ / "queue", std::chrono::milliseconds(300));
+  later.add(attemptOn("LATE", "2026-12-02T09:00:00.000Z"));
+  std::vector<std::string> rows;
+  EXPECT_THROW(later.streamHistory({}, [&](const THistoryRow& row) { rows.push_back(row.record.usb.serial); }),
+               THistoryIncomplete);
+  EXPECT_EQ(rows, std::vector<std::string>{"LATE"});
+  ASSERT_EQ(script("resume"), 0);
+  later.close(kGenerous);
+  EXPECT_EQ(later.pending(), 0u);
+  TQueuedRecords back(server_.uri(database_), folder_ / "queue", kGenerous);
+  EXPECT_EQ(shown(back, {}), (std::vector<std::string>{"LATE@02", "KEPT@01"}));
+  back.close(kGenerous);
 }
 
 }  // namespace
