@@ -10,8 +10,10 @@ namespace kelvry {
 namespace {
 
 // The 22nd field of /proc/<pid>/stat: when the process started, in clock
-// ticks since boot. The command's name (field 2) may hold spaces and
-// parentheses, so the fields are counted from its closing parenthesis.
+// ticks since boot; empty for a process that has ended, also one that
+// waits as a zombie for its parent to collect it (state Z or X, field 3).
+// The command's name (field 2) may hold spaces and parentheses, so the
+// fields are counted from its closing parenthesis.
 std::string startTicks(const std::string& pid) {
   std::ifstream file("/proc/" + pid + "/stat");
   std::string stat;
@@ -20,8 +22,10 @@ std::string startTicks(const std::string& pid) {
   if (close == std::string::npos) return {};
   std::istringstream rest(stat.substr(close + 1));
   std::string field;
-  for (int index = 3; index <= 22 && rest >> field; ++index)
+  for (int index = 3; index <= 22 && rest >> field; ++index) {
+    if (index == 3 && (field == "Z" || field == "X")) return {};
     if (index == 22) return field;
+  }
   return {};
 }
 

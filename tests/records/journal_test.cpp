@@ -32,9 +32,9 @@ namespace {
 
 using ::testing::UnorderedElementsAre;
 
-// A process token no process on this machine has: number 1 (init, or on
-// Windows the idle process's neighbour) started long before any token.
-constexpr const char* kGoneProcess = "1:1";
+// A process token no process on this machine has: a number above Linux's
+// highest (2^22) that is no multiple of 4, as every Windows process id is.
+constexpr const char* kGoneProcess = "4194305:1";
 
 // One attempt as the journal writes it.
 TAttemptRecord entry(const std::string& serial, int status, TLoggerState state, const std::string& firmware,
