@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sqlite3.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,31 @@ inline std::vector<TSqlValue> firstSchemaValues(const TAttemptRecord& record) {
   auto values = recordValues(record);
   values.resize(kFirstSchemaColumns);
   return values;
+}
+
+// Writes the rows into an SQLite file that already has the first schema's
+// table; false when SQLite refused one.
+inline bool writeFirstSchemaRows(const std::filesystem::path& path, const std::vector<TAttemptRecord>& records) {
+  sqlite3* db = nullptr;
+  bool written = sqlite3_open(path.string().c_str(), &db) == SQLITE_OK;
+  for (const auto& record : records) {
+    sqlite3_stmt* insert = nullptr;
+    if (sqlite3_prepare_v2(db, firstSchemaInsertSql(TPlaceholders::Question).c_str(), -1, &insert, nullptr) !=
+        SQLITE_OK)
+      written = false;
+    const auto values = firstSchemaValues(record);
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (const auto* n = std::get_if<int64_t>(&values[i]))
+        sqlite3_bind_int64(insert, static_cast<int>(i + 1), *n);
+      else
+        sqlite3_bind_text(insert, static_cast<int>(i + 1), std::get<std::string>(values[i]).c_str(), -1,
+                          SQLITE_TRANSIENT);
+    }
+    written = sqlite3_step(insert) == SQLITE_DONE && written;
+    sqlite3_finalize(insert);
+  }
+  sqlite3_close(db);
+  return written;
 }
 
 // What the upgrade makes of such a row: no image version, no process, the

@@ -185,23 +185,8 @@ TEST_P(JournalTest, AnOldStoreGetsStateAndFirmwareFromWhatItsRowsHold) {
                               "PRAGMA application_id = " + std::to_string(kRecordsApplicationId) +
                               "; PRAGMA user_version = 2;";
     ASSERT_EQ(sqlite3_exec(db, setUp.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-    for (const auto& record : old) {
-      sqlite3_stmt* insert = nullptr;
-      ASSERT_EQ(sqlite3_prepare_v2(db, test::firstSchemaInsertSql(TPlaceholders::Question).c_str(), -1, &insert,
-                                   nullptr),
-                SQLITE_OK);
-      const auto values = test::firstSchemaValues(record);
-      for (size_t i = 0; i < values.size(); ++i) {
-        if (const auto* n = std::get_if<int64_t>(&values[i]))
-          sqlite3_bind_int64(insert, static_cast<int>(i + 1), *n);
-        else
-          sqlite3_bind_text(insert, static_cast<int>(i + 1), std::get<std::string>(values[i]).c_str(), -1,
-                            SQLITE_TRANSIENT);
-      }
-      EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
-      sqlite3_finalize(insert);
-    }
     sqlite3_close(db);
+    ASSERT_TRUE(test::writeFirstSchemaRows(path, old));
   } else {
     database_ = server_.freshDatabase();
     TPostgresConnection db(server_.uri(database_));

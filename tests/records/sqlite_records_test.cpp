@@ -142,26 +142,8 @@ TEST_F(SqliteRecordsTest, UpgradesAFileOfTheFirstSchemaStepKeepingItsRecords) {
   const TAttemptRecord old = test::fullRecord("OLD1");
   onFile(file(), std::string(schemaSteps()[0]) + "PRAGMA application_id = " + std::to_string(kRecordsApplicationId) +
                      "; PRAGMA user_version = 1;");
-  {
-    // The first release wrote its rows with the same columns.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file().string().c_str(), &db), SQLITE_OK);
-    sqlite3_stmt* insert = nullptr;
-    ASSERT_EQ(
-        sqlite3_prepare_v2(db, test::firstSchemaInsertSql(TPlaceholders::Question).c_str(), -1, &insert, nullptr),
-        SQLITE_OK);
-    const auto values = test::firstSchemaValues(old);
-    for (size_t i = 0; i < values.size(); ++i) {
-      if (const auto* n = std::get_if<int64_t>(&values[i]))
-        sqlite3_bind_int64(insert, static_cast<int>(i + 1), *n);
-      else
-        sqlite3_bind_text(insert, static_cast<int>(i + 1), std::get<std::string>(values[i]).c_str(), -1,
-                          SQLITE_TRANSIENT);
-    }
-    EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
-    sqlite3_finalize(insert);
-    sqlite3_close(db);
-  }
+  // The first release wrote its rows with the same columns.
+  ASSERT_TRUE(test::writeFirstSchemaRows(file(), {old}));
   TSqliteRecords store(file());
   EXPECT_EQ(store.history({}), std::vector{test::asUpgraded(old, TLoggerState::Updated, "V2.92")});
   store.add(test::fullRecord("NEW1"));
