@@ -26,6 +26,14 @@ TSqliteRecords::TSqliteRecords(const std::filesystem::path& path, TStoreAccess a
   std::error_code missing;
   if (access == TStoreAccess::Read && !std::filesystem::exists(path_, missing))
     throw TRecordStoreRefusal("The records file " + path_.string() + " does not exist.");
+  // A file marked read-only is meant to stay as it is, also for a user
+  // whom the system would let write it anyway (root; an administrator, or
+  // Wine, that ignores Windows' read-only attribute).
+  using std::filesystem::perms;
+  if (access == TStoreAccess::Write && std::filesystem::exists(path_, missing) &&
+      (std::filesystem::status(path_, missing).permissions() & perms::owner_write) == perms::none)
+    throw TRecordStoreRefusal("The records file " + path_.string() + " is refused: it cannot be written (it is "
+                              "marked read-only).");
   if (access == TStoreAccess::Write && !createPrivateFile(path_))
     throw TRecordStoreError("The records file " + path_.string() + " cannot be created: " +
                             std::generic_category().message(errno) + ".");

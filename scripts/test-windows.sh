@@ -257,9 +257,9 @@ check "--records <file>: the file is made under its Windows path" \
 run_cli --history --latest --records "$records_file"
 check "--history --latest exits 0" test "$status" -eq 0
 check "--history --latest shows the table's columns" \
-  grep -qE '^Started \(UTC\) +Port +Serial +Before +After +Image +Result +Operator +Station$' "$work/out"
-check "--history --latest shows the attempt, ok, by mara" \
-  grep -qE 'Kelvry Series V2.92 +Kelvry V2.92 A10i BLE UART +ok +mara ' "$work/out"
+  grep -qE '^Started \(UTC\) +Port +Serial +Before +After +Image +Result +State +Operator +Station$' "$work/out"
+check "--history --latest shows the attempt, ok, updated, by mara" \
+  grep -qE 'Kelvry Series V2.92 +Kelvry V2.92 A10i BLE UART +ok +updated +mara ' "$work/out"
 run_cli --history --json --records "$records_file"
 check "--history --json gives the record's station and the run's status" \
   bash -c "grep -q '\"status\":0' '$work/out' && ! grep -q '\"station\":\"\"' '$work/out'"
@@ -288,15 +288,31 @@ check "--records postgresql://: nothing waits for delivery" bash -c "! grep -q '
 run_cli --history --latest --records "$server"
 check "--history --latest on the server exits 0" test "$status" -eq 0
 check "--history --latest on the server shows both loggers' attempts" \
-  test "$(grep -cE 'Kelvry V2.92 A10i BLE UART +ok +mara ' "$work/out")" -eq 2
+  test "$(grep -cE 'Kelvry V2.92 A10i BLE UART +ok +updated +mara ' "$work/out")" -eq 2
 check "the server holds the two rows" test "$("$pg_bin/psql" -tA -h "$(pg_value socket)" -p "$(pg_value port)" \
   -U postgres -d wine_records -c 'SELECT count(*) FROM attempts')" -eq 2
 wrong="postgresql://$(pg_value user):Wr0ngSecret@127.0.0.1:$(pg_value port)/wine_records"
-# A server that does not take the password is one that cannot be reached
-# now: the record waits in the queue, and the message hides the password.
+# A server that does not take the password is a mistake in the address:
+# refused before any logger, and the message hides the password.
 run_cli --simulate --yes --records "$wrong"
-check "a wrong password: the record waits for delivery" output_has '1 record waits for delivery to postgresql://' err
+check "a wrong password: refused at start (exit 2)" test "$status" -eq 2
+check "a wrong password: the message says the login was not accepted" output_has 'did not accept the login' err
 check "a wrong password: the message masks it" bash -c "grep -qF '****' '$work/err' && ! grep -q Wr0ng '$work/err'"
+
+# A run killed once the logger is erased leaves its attempt on record as
+# erased; the next run on this station finds the Windows process gone and
+# tells the attempt as interrupted.
+killed_file='C:\records\killed.sqlite'
+# The report's lines are flushed one by one: "Progress 3%" comes after the
+# erase.
+wine "$cli" --simulate --yes --records "$killed_file" >"$work/killed" 2>&1 &
+killed_pid=$!
+for _ in $(seq 600); do grep -q 'Progress 3%' "$work/killed" && break; sleep 0.1; done
+kill -9 "$killed_pid" 2>/dev/null || true
+wait "$killed_pid" 2>/dev/null || true
+run_cli --history --json --records "$killed_file"
+check "a run killed after the erase: its attempt is interrupted" output_has '"result":"interrupted"' out
+check "a run killed after the erase: the logger is left erased" output_has '"state":"erased"' out
 
 echo "Wine step: $((SECONDS - start)) s"
 checks_summary windows && ((unit_status == 0))

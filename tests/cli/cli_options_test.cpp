@@ -444,10 +444,17 @@ TEST(CliRecordsOptions, TakeHistoryTimesFromTheYear2000To2199Only) {
 // An update takes "ttyUSB0" for /dev/ttyUSB0 and keeps the device's name in
 // its records: the history finds it under either.
 TEST(CliRecordsOptions, HistoryPortTakesTheNamesAnUpdateTakes) {
-  for (const char* typed : {"ttyUSB0", "/dev/ttyUSB0", " ttyUSB0\n"}) {
+#ifdef _WIN32
+  const char* const port = "COM3";
+  const std::vector<const char*> spellings = {"COM3", " COM3\n"};
+#else
+  const char* const port = "ttyUSB0";
+  const std::vector<const char*> spellings = {"ttyUSB0", "/dev/ttyUSB0", " ttyUSB0\n"};
+#endif
+  for (const char* typed : spellings) {
     const TCliParseResult parsed = parseCliOptions(withProgram({"--history", "--port", typed}));
     EXPECT_EQ(parsed.error, "") << typed;
-    EXPECT_EQ(parsed.options.history.port, portDevicePath("ttyUSB0")) << typed;
+    EXPECT_EQ(parsed.options.history.port, portDevicePath(port)) << typed;
 #ifndef _WIN32
     // An update keeps the name as typed: either may be in the records.
     EXPECT_NE(std::ranges::find(parsed.options.history.otherPortNames, "ttyUSB0"),

@@ -217,7 +217,7 @@ TEST(CliRecordsStore, AStoreThatIsNoFileCannotBeWrittenOrIsNotThereIsRefusedBefo
     QString said;
   } cases[] = {
       {{"--simulate", "--yes", "--records", readOnly},
-       "The records file " + readOnly + " is refused: it cannot be written (the system opened it for reading only)."},
+       "The records file " + readOnly + " is refused: it cannot be written (it is marked read-only)."},
       {{"--simulate", "--yes", "--records", folder.path()},
        "The records file " + folder.path() + " is refused: it is a folder, not a file."},
       {{"--history", "--records", "/dev/null"},
