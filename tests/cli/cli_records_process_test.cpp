@@ -285,6 +285,9 @@ class CliHistory : public ::testing::Test {
 // A history far larger than the memory the program may take: it is printed
 // as it is read, in every form.
 TEST_F(CliHistory, ALargeHistoryIsPrintedWithinAMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves far more address space than the limit allows; the plain build runs this";
+#endif
   constexpr int kRecords = 300;
   {
     TSqliteRecords store(file().toStdString());
