@@ -32,7 +32,9 @@ qt_version() { dpkg-query -W -f='${Version}' qt6-base-dev; }
 cache_dir() {
   local root=${KELVRY_QT_CACHE:-}
   if [[ -z $root ]]; then
-    root=${XDG_CACHE_HOME:-$HOME/.cache}
+    # The user's home from the password database where HOME is not set.
+    local home=${HOME:-$(getent passwd "$(id -un)" | cut -d: -f6)}
+    root=${XDG_CACHE_HOME:-$home/.cache}
   fi
   local key
   key=$( { declare -f "${recipe[@]}"; qt_version; x86_64-w64-mingw32-g++-posix --version | head -n1; } |

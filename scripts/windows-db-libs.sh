@@ -39,7 +39,9 @@ source_of() { dpkg-query -W -f='${source:Package}=${source:Version}' "$1"; }
 cache_dir() {
   local root=${KELVRY_QT_CACHE:-}
   if [[ -z $root ]]; then
-    root=${XDG_CACHE_HOME:-$HOME/.cache}
+    # The user's home from the password database where HOME is not set.
+    local home=${HOME:-$(getent passwd "$(id -un)" | cut -d: -f6)}
+    root=${XDG_CACHE_HOME:-$home/.cache}
   fi
   local key
   key=$( { declare -f "${recipe[@]}"; echo "$sqlite $libpq"; x86_64-w64-mingw32-gcc-posix --version | head -n1; } |
