@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include "driver/bench_option_rules.h"
+
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -255,9 +257,11 @@ std::string readPorts(const std::vector<std::string>& given, TCliOptions& option
 
 std::string readSimulateCount(int count, TCliOptions& options) {
   if (!options.simulate) return {};
-  if (count < 1 || count > kMaxSimulated)
-    return "--simulate takes a number of virtual loggers from 1 to " + std::to_string(kMaxSimulated);
-  options.simulateCount = count;
+  try {
+    options.simulateCount = readLoggerCount(kSimulateOption, std::to_string(count));
+  } catch (const std::invalid_argument& e) {
+    return e.what();
+  }
   return {};
 }
 
@@ -269,15 +273,13 @@ std::string readBenchValues(const TParsedValues& v, TCliOptions& options) {
   std::string expect;
   if (std::string error = singleValue(v.expect, "--expect", "a number", expect); !error.empty()) return error;
   if (!v.expect.empty()) {
-    int n = 0;
-    const auto [end, failure] = std::from_chars(expect.data(), expect.data() + expect.size(), n);
-    if (failure != std::errc() || end != expect.data() + expect.size() || n < 1)
-      return "--expect needs a number of loggers of 1 or more, not '" + shownArgument(expect) + "'";
-    // Virtual loggers are unplugged once done and never come back.
-    if (options.simulate && n > options.simulateCount)
-      return "--expect " + std::to_string(n) + " is more than the " + std::to_string(options.simulateCount) +
-             " virtual loggers of --simulate";
-    options.expect = n;
+    try {
+      const int n = readLoggerCount(kExpectOption, expect);
+      benchCaseSize(n, options.simulate ? options.simulateCount : 0);
+      options.expect = n;
+    } catch (const std::invalid_argument& e) {
+      return e.what();
+    }
   }
   for (const std::string& text : v.portFilters) {
     const std::optional<TPortFilter> filter = parsePortFilter(text);

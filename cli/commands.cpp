@@ -110,7 +110,7 @@ int updateCommand(const TCliOptions& options, const TStreams& io) {
   // The records store is checked before the question, so that nobody
   // confirms an update whose records would be refused.
   std::unique_ptr<TRecordsSession> records;
-  if (!options.records.empty() && !(records = TRecordsSession::open(options, io))) return kExitUsage;
+  if (!options.records.empty() && !(records = openRecordsSession(options, io))) return kExitUsage;
   if (const std::optional<int> refused = confirmUpdate(options, io)) return *refused;
 
   const bool drawsInPlace = prepareConsoleForUpdate();
@@ -119,11 +119,11 @@ int updateCommand(const TCliOptions& options, const TStreams& io) {
   auto cancel = std::make_shared<TCancelToken>();
   const TCancelOnSignals cancelSignals(cancel);
   const TTerminalFacts terminal{drawsInPlace, stderrColumns()};
+  // A bench's case keeps the store and tells its failures as they happen.
+  if (options.bench) return runBenchCommand(options, io, std::move(*sources), cancel, terminal, std::move(records));
   IRunOutput* recorder = records ? records->recorder() : nullptr;
-  const int status = options.bench
-                         ? runBenchCommand(options, io, std::move(*sources), cancel, terminal, recorder)
-                         : runUpdateOnPorts(options, io, choice.ports, std::move(*sources), cancel, terminal, recorder);
-  return records ? records->finish(status, io) : status;
+  const int status = runUpdateOnPorts(options, io, choice.ports, std::move(*sources), cancel, terminal, recorder);
+  return records ? finishRecordsSession(*records, status, io) : status;
 }
 
 int runCommand(const TCliOptions& options, const TStreams& io) {

@@ -24,30 +24,39 @@ struct TBenchJob {
   std::jthread thread;
 };
 
-enum class TPortState { Settling, Running, WaitingForUnplug };
+enum class TPortState { Settling, Running, WaitingForUnplug, Held };
 
 struct TTrackedPort {
   TPortState state = TPortState::Settling;
   TSteady::time_point seen;
   TBenchJob* job = nullptr;
+  TUsbPortIdentity identity;  // the logger on the port, as first seen
 };
 
 class TBench {
 public:
   TBench(const TBenchSettings& settings, IPortSource& ports, std::shared_ptr<TCancelToken> cancel, IRunOutput& output)
-      : settings_(settings), ports_(ports), cancel_(std::move(cancel)), output_(output) {}
+      : settings_(settings),
+        ports_(ports),
+        cancel_(std::move(cancel)),
+        output_(output),
+        memory_(settings.memory ? *settings.memory : ownMemory_) {}
 
   TBenchResult run() {
     while (!cancel_->isCancelled()) {
       const TSteady::time_point now = TSteady::now();
       look(now);
-      if (settings_.expect && finished_ >= *settings_.expect) break;
+      if (settings_.everyLook) settings_.everyLook();
+      if (settings_.expect && finishedLoggers() >= *settings_.expect) break;
       cancel_->waitUntil(now + settings_.pollEvery);
     }
     // Joins: each job has ended, or the cancel has reached it.
     for (auto& job : jobs_) job->thread = {};
     noteEndedJobs();
+    // The loggers unplugged since the last look no longer wait for it.
+    forgetGonePorts(presentPorts());
     tellCounts();
+    if (settings_.everyLook) settings_.everyLook();
 
     TBenchResult result;
     std::vector<TPortRecord> records;
@@ -61,36 +70,73 @@ public:
   }
 
 private:
-  void look(TSteady::time_point now) {
+  std::vector<TUsbPortIdentity> presentPorts() {
     std::vector<TUsbPortIdentity> present;
     for (TUsbPortIdentity& identity : ports_.present())
       if (portPassesFilters(identity, settings_.filters)) present.push_back(std::move(identity));
+    return present;
+  }
+
+  // A port that is gone may be taken again when it comes back; one whose
+  // job still runs stays until the job has read the hang-up.
+  void forgetGonePorts(const std::vector<TUsbPortIdentity>& present) {
     std::set<std::string> names;
     for (const TUsbPortIdentity& identity : present) names.insert(identity.port);
-
-    noteEndedJobs();
-    // A port that is gone may be taken again when it comes back; one whose
-    // job still runs stays until the job has read the hang-up.
     std::erase_if(tracked_, [&](const auto& entry) {
-      return entry.second.state != TPortState::Running && !names.contains(entry.first);
+      const TTrackedPort& port = entry.second;
+      if (port.state == TPortState::Running || names.contains(entry.first)) return false;
+      if (port.state == TPortState::Held) memory_.unplugged(port.identity);
+      return true;
     });
+  }
+
+  void look(TSteady::time_point now) {
+    const std::vector<TUsbPortIdentity> present = presentPorts();
+    noteEndedJobs();
+    forgetGonePorts(present);
     for (const TUsbPortIdentity& identity : present) {
       auto [entry, isNew] = tracked_.try_emplace(identity.port);
       TTrackedPort& port = entry->second;
       // A logger swapped between two looks leaves the port name in place
       // but brings its own USB identity: that is a new logger.
-      if (port.state == TPortState::WaitingForUnplug && !sameDevice(port.job->logger.identity, identity)) {
+      const bool waiting = port.state == TPortState::WaitingForUnplug || port.state == TPortState::Held;
+      if (waiting && !sameDevice(port.identity, identity)) {
         port = TTrackedPort{};
         isNew = true;
       }
-      if (isNew) port.seen = now;
-      if (port.state == TPortState::Settling && now - port.seen >= settings_.settle && mayTakeAnother())
+      if (isNew) {
+        port.seen = now;
+        port.identity = identity;
+      }
+      // Update again, as the technician chose: at once, it has settled.
+      if (waiting && mayTake(identity) && memory_.consumeChoice(identity.port)) {
         start(identity, port);
+        continue;
+      }
+      if (port.state == TPortState::Settling && now - port.seen >= settings_.settle && mayTake(identity))
+        takeOrHold(identity, port);
     }
     tellCounts();
   }
 
-  bool mayTakeAnother() const { return !settings_.expect || static_cast<int>(jobs_.size()) < *settings_.expect; }
+  void takeOrHold(const TUsbPortIdentity& identity, TTrackedPort& port) {
+    const bool chosen = memory_.consumeChoice(identity.port);
+    if (const auto reason = memory_.held(identity); reason && !chosen) {
+      port.state = TPortState::Held;
+      output_.portHeld(identity, *reason);
+      return;
+    }
+    start(identity, port);
+  }
+
+  // With `expect`, no logger beyond the case's size is taken; a logger of
+  // the case tried again is still one of them.
+  bool mayTake(const TUsbPortIdentity& identity) const {
+    if (!settings_.expect) return true;
+    return static_cast<int>(taken_.size()) < *settings_.expect || taken_.contains(loggerKey(identity));
+  }
+
+  int finishedLoggers() const { return static_cast<int>(lastStatus_.size()); }
 
   void start(const TUsbPortIdentity& identity, TTrackedPort& port) {
     auto job = std::make_unique<TBenchJob>();
@@ -105,6 +151,7 @@ private:
         settings_.environmentFor ? settings_.environmentFor(identity.port) : platformJobEnvironment();
     output_.portAdded(job->index, identity.port);
 
+    taken_.insert(loggerKey(identity));
     TBenchJob* running = job.get();
     port.state = TPortState::Running;
     port.job = running;
@@ -129,21 +176,24 @@ private:
     for (auto& [name, port] : tracked_) {
       if (port.state != TPortState::Running || !port.job->ended.load(std::memory_order_acquire)) continue;
       port.state = TPortState::WaitingForUnplug;
-      const bool success =
-          port.job->logger.outcome.record.exitStatus == successStatus(settings_.job.request.bReadInfoOnly);
-      ++(success ? updated_ : failed_);
-      ++finished_;
+      const int status = port.job->logger.outcome.record.exitStatus;
+      lastStatus_[loggerKey(port.job->logger.identity)] = status;
+      if (status == successStatus(settings_.job.request.bReadInfoOnly)) memory_.noteUpdated(port.job->logger.identity);
       ports_.jobEnded(name);
     }
   }
 
   void tellCounts() {
     TBenchCounts counts;
-    counts.updated = updated_;
-    counts.failed = failed_;
+    const int success = successStatus(settings_.job.request.bReadInfoOnly);
+    for (const auto& [logger, status] : lastStatus_) {
+      if (status == success) ++counts.updated;
+      else if (isCancelStatus(status)) ++counts.cancelled;
+      else ++counts.failed;
+    }
     for (const auto& [name, port] : tracked_) {
       if (port.state == TPortState::Running) ++counts.running;
-      if (port.state == TPortState::WaitingForUnplug) ++counts.waitingForUnplug;
+      if (port.state == TPortState::WaitingForUnplug || port.state == TPortState::Held) ++counts.waitingForUnplug;
     }
     if (counts == told_) return;
     told_ = counts;
@@ -154,12 +204,13 @@ private:
   IPortSource& ports_;
   const std::shared_ptr<TCancelToken> cancel_;
   IRunOutput& output_;
+  TBenchMemory ownMemory_;
+  TBenchMemory& memory_;
 
   std::vector<std::unique_ptr<TBenchJob>> jobs_;
   std::map<std::string, TTrackedPort> tracked_;
-  int updated_ = 0;
-  int failed_ = 0;
-  int finished_ = 0;
+  std::set<std::string> taken_;               // the loggers given a job, by loggerKey
+  std::map<std::string, int> lastStatus_;     // each finished logger's last status, by loggerKey
   std::optional<TBenchCounts> told_;
 };
 
@@ -169,12 +220,26 @@ bool sameDevice(const TUsbPortIdentity& a, const TUsbPortIdentity& b) {
   return a.vendorId == b.vendorId && a.productId == b.productId && a.serialNumber == b.serialNumber;
 }
 
+bool isCancelStatus(int status) { return status == err::Cancelled || status == err::CancelledAfterStart; }
+
+std::vector<const TBenchLogger*> lastAttempts(const std::vector<TBenchLogger>& loggers) {
+  std::vector<const TBenchLogger*> last;
+  std::map<std::string, size_t> at;  // loggerKey -> index in `last`
+  for (const TBenchLogger& logger : loggers) {
+    const auto [entry, isNew] = at.try_emplace(loggerKey(logger.identity), last.size());
+    if (isNew) last.push_back(&logger);
+    else last[entry->second] = &logger;
+  }
+  return last;
+}
+
 int benchExitStatus(const std::vector<TBenchLogger>& loggers, std::optional<int> expect, bool readInfoOnly) {
   if (loggers.empty() && !expect) return err::Cancelled;
   const int success = successStatus(readInfoOnly);
+  const std::vector<const TBenchLogger*> last = lastAttempts(loggers);
   const bool all = std::ranges::all_of(
-      loggers, [&](const TBenchLogger& logger) { return logger.outcome.record.exitStatus == success; });
-  const bool enough = !expect || static_cast<int>(loggers.size()) >= *expect;
+      last, [&](const TBenchLogger* logger) { return logger->outcome.record.exitStatus == success; });
+  const bool enough = !expect || static_cast<int>(last.size()) >= *expect;
   return all && enough ? success : kExitSomeFailed;
 }
 

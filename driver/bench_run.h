@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/bench_memory.h"
 #include "driver/port_filter.h"
 #include "driver/port_run.h"
 #include "driver/port_source.h"
@@ -22,8 +23,11 @@
 // not opened twice. When the job ends the port waits to be unplugged: it is
 // not taken again until it has disappeared and come back, so a logger left
 // plugged in is never updated twice (a port whose USB identity changed
-// between two looks holds another logger). A port pulled during its job needs
-// nothing from here: the job reads the hang-up and ends with that failure.
+// between two looks holds another logger). A logger updated in this case
+// that comes back, and one left plugged in from the last case, is held
+// (bench_memory.h) until the technician chooses it again. A port pulled
+// during its job needs nothing from here: the job reads the hang-up and ends
+// with that failure.
 //
 // The port list is polled: on Linux a poll of sysfs every quarter second
 // costs next to nothing, needs no udev connection, and is far shorter than
@@ -41,6 +45,11 @@ struct TBenchSettings {
   std::chrono::milliseconds settle{1000};
   // Where a port's jobs find their logger; unset: the platform's serial port.
   std::function<TJobEnvironment(const std::string& port)> environmentFor;
+  // The loggers updated so far, kept by the front end from case to case;
+  // unset: this run's own.
+  TBenchMemory* memory = nullptr;
+  // Called on the bench's thread at each look at the ports.
+  std::function<void()> everyLook;
 };
 
 // One logger's job, from plug-in to its result.
@@ -61,10 +70,18 @@ struct TBenchResult {
 bool sameDevice(const TUsbPortIdentity& a, const TUsbPortIdentity& b);
 
 // The exit status of a bench: 0 (70 reading info only) when every logger
-// taken succeeded and, with `expect`, that many finished; the cancelled
-// status when it was stopped before any logger finished; else
-// kExitSomeFailed.
+// taken succeeded at its last attempt and, with `expect`, that many
+// finished; the cancelled status when it was stopped before any logger
+// finished; else kExitSomeFailed.
 int benchExitStatus(const std::vector<TBenchLogger>& loggers, std::optional<int> expect, bool readInfoOnly);
+
+// Whether a job's status means it was cancelled (Stop, a signal), not that
+// the logger failed.
+bool isCancelStatus(int status);
+
+// Each logger's last attempt, in the order the loggers were first taken: a
+// logger retried after a failure counts once, by how it ended.
+std::vector<const TBenchLogger*> lastAttempts(const std::vector<TBenchLogger>& loggers);
 
 // Runs until `cancel` is set (a signal: no new ports are taken, the running
 // jobs are cancelled and waited for) or `settings.expect` loggers have

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 #include <system_error>
 
@@ -17,9 +18,10 @@ namespace kelvry {
 
 namespace {
 
-std::string loggerBlock(size_t number, const TBenchLogger& logger) {
+// "Logger 3", or "Logger 3, attempt 2" for a logger tried again.
+std::string loggerBlock(const std::string& title, const TBenchLogger& logger) {
   const TPortRecord& r = logger.outcome.record;
-  return "Logger " + std::to_string(number) + ": " + logger.identity.port + '\n' +
+  return title + ": " + logger.identity.port + '\n' +
          "  USB: " + orDash(usbIdentitySummary(logger.identity)) + '\n' +
          "  Before: " + orDash(r.loggerBefore) + '\n' +
          "  After: " + orDash(r.loggerAfter) + '\n' +
@@ -36,8 +38,10 @@ std::vector<TCaseImage> installedImages(const std::vector<TBenchLogger>& loggers
   for (const TBenchLogger& logger : loggers) {
     const TPortRecord& r = logger.outcome.record;
     const TCaseImage image{r.image, r.imageSha256};
-    if (r.image.empty() || std::ranges::any_of(images, [&](const TCaseImage& i) { return i.sha256 == image.sha256; }))
-      continue;
+    // Two images of the same content under two names are two images to
+    // whoever looks for one of the names.
+    const auto same = [&](const TCaseImage& i) { return i.sha256 == image.sha256 && i.name == image.name; };
+    if (r.image.empty() || std::ranges::any_of(images, same)) continue;
     images.push_back(image);
   }
   return images;
@@ -50,19 +54,45 @@ std::string caseReportHead(std::chrono::system_clock::time_point started) {
   return "Case report\nStarted: " + isoUtcStamp(started) + '\n';
 }
 
+// Each logger counts once, by its last attempt: a logger that failed and
+// was then updated is one updated logger.
+std::string countsLine(const TCaseReport& report) {
+  long succeeded = 0;
+  long cancelled = 0;
+  long failed = 0;
+  const std::vector<const TBenchLogger*> last = lastAttempts(report.loggers);
+  for (const TBenchLogger* logger : last) {
+    const int status = logger->outcome.record.exitStatus;
+    if (status == report.success) ++succeeded;
+    else if (isCancelStatus(status)) ++cancelled;
+    else ++failed;
+  }
+  std::string line = "Loggers: " + std::to_string(last.size()) + ", succeeded " + std::to_string(succeeded) +
+                     ", failed " + std::to_string(failed);
+  if (cancelled > 0) line += ", cancelled " + std::to_string(cancelled);
+  if (report.loggers.size() != last.size()) line += "; attempts " + std::to_string(report.loggers.size());
+  return line + '\n';
+}
+
 }  // namespace
 
 std::string caseReportText(const TCaseReport& report) {
-  const auto succeeded = std::ranges::count_if(
-      report.loggers, [&](const TBenchLogger& l) { return l.outcome.record.exitStatus == report.success; });
   std::string text = caseReportHead(report.started);
   text += "Ended: " + isoUtcStamp(report.ended) + (report.cancelled ? " (stopped)" : "") + '\n';
   text += "Program: " + report.tool + '\n';
-  text += "Loggers: " + std::to_string(report.loggers.size()) + ", succeeded " + std::to_string(succeeded) +
-          ", failed " + std::to_string(static_cast<long>(report.loggers.size()) - succeeded) + '\n';
+  text += countsLine(report);
   if (report.images.empty()) text += "Image: none installed\n";
   for (const TCaseImage& image : report.images) text += "Image: " + image.name + ", SHA-256 " + image.sha256 + '\n';
-  for (size_t i = 0; i < report.loggers.size(); ++i) text += '\n' + loggerBlock(i + 1, report.loggers[i]);
+  // Loggers numbered in the order they were first taken; a logger tried
+  // again keeps its number.
+  std::map<std::string, std::pair<size_t, int>> numbers;  // loggerKey -> number, attempts so far
+  for (const TBenchLogger& logger : report.loggers) {
+    auto [entry, isNew] = numbers.try_emplace(loggerKey(logger.identity), numbers.size() + 1, 0);
+    const int attempt = ++entry->second.second;
+    std::string title = "Logger " + std::to_string(entry->second.first);
+    if (attempt > 1) title += ", attempt " + std::to_string(attempt);
+    text += '\n' + loggerBlock(title, logger);
+  }
   return text;
 }
 

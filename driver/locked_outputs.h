@@ -24,6 +24,12 @@ public:
   void benchCounts(const TBenchCounts& counts) override {
     toEach([&](IRunOutput& o) { o.benchCounts(counts); });
   }
+  void portHeld(const TUsbPortIdentity& port, THeldReason reason) override {
+    toEach([&](IRunOutput& o) { o.portHeld(port, reason); });
+  }
+  void recordingFailed(const std::string& port, const std::string& text) override {
+    toEach([&](IRunOutput& o) { o.recordingFailed(port, text); });
+  }
   void jobRunning(size_t port, bool running) override {
     toEach([&](IRunOutput& o) { o.jobRunning(port, running); });
   }

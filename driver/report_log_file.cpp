@@ -112,21 +112,36 @@ TReportFiles::TReportFiles(std::vector<std::unique_ptr<TReportLogFile>> files, s
 
 void TReportFiles::portAdded(size_t port, const std::string& name) {
   if (files_.size() <= port) files_.resize(port + 1);
+  if (names_.size() <= port) names_.resize(port + 1);
+  names_[port] = name;
   try {
     files_[port] = std::make_unique<TReportLogFile>(folder_, name, start_);
   } catch (const std::runtime_error& e) {
     unmade_.push_back(name + ": " + e.what());
+    if (onFailure_) onFailure_(name, "no report file for " + unmade_.back());
   }
 }
 
 void TReportFiles::event(size_t port, const TPortEvent& event) {
-  if (!event.empty() && files_[port]) files_[port]->write(event);
+  if (event.empty() || !files_[port]) return;
+  files_[port]->write(event);
+  checkWritten(port);
 }
 
 void TReportFiles::finished(size_t port, const TPortRecord& record) {
   if (!files_[port]) return;
   files_[port]->writeResult(record);
   files_[port]->close();
+  checkWritten(port);
+}
+
+void TReportFiles::checkWritten(size_t port) {
+  const TReportLogFile& file = *files_[port];
+  if (!onFailure_ || file.failure().empty()) return;
+  if (told_.size() <= port) told_.resize(port + 1);
+  if (told_[port]) return;
+  told_[port] = true;
+  onFailure_(port < names_.size() ? names_[port] : std::string(), "report file \"" + utf8Text(file.path()) + "\" is incomplete: " + file.failure());
 }
 
 // Told after every port is done, when nothing is drawn in place any more;

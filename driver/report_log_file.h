@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -79,7 +80,18 @@ public:
   // Whether every file holds its whole record.
   bool complete() const;
 
+  // Called, under the run's lock, the moment a port's file cannot be made
+  // or written, with the port's name and what to tell; a bench shows it at
+  // once instead of at the end of the case.
+  using TFailureCall = std::function<void(const std::string& port, const std::string& text)>;
+  void tellFailuresTo(TFailureCall call) { onFailure_ = std::move(call); }
+
 private:
+  void checkWritten(size_t port);
+
+  TFailureCall onFailure_;
+  std::vector<bool> told_;          // by port: its failure was told
+  std::vector<std::string> names_;  // by port
   std::vector<std::unique_ptr<TReportLogFile>> files_;  // null: could not be made
   std::vector<std::string> unmade_;  // why each missing file could not be made
   std::filesystem::path folder_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/bench_counts.h"
+#include "driver/bench_memory.h"
 #include "driver/port_event.h"
 #include "driver/port_record.h"
 #include "engine/update_request.h"
@@ -25,6 +26,14 @@ public:
   virtual void portAdded(size_t /*port*/, const std::string& /*name*/) {}
   // Bench mode: the counts changed.
   virtual void benchCounts(const TBenchCounts& /*counts*/) {}
+  // Bench mode: the logger on a port is not taken, because it was updated
+  // already (told once, when the bench would otherwise have taken it).
+  virtual void portHeld(const TUsbPortIdentity& /*port*/, THeldReason /*reason*/) {}
+  // A report file, the case report or a record could not be written: told
+  // as soon as it is known, not at the end, so that nobody goes on with a
+  // case whose records are lost. `port` is the port's name when the failure
+  // concerns one logger, else empty.
+  virtual void recordingFailed(const std::string& /*port*/, const std::string& /*text*/) {}
 
   // A job of the port started (a repeat too) or the port's last job ended.
   virtual void jobRunning(size_t /*port*/, bool /*running*/) {}

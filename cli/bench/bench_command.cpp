@@ -1,13 +1,10 @@
 #include "cli/bench/bench_command.h"
 
-#include <exception>
 #include <optional>
 #include <ostream>
-#include <stdexcept>
 
 #include "cli/outputs/run_output_set.h"
-#include "driver/bench_run.h"
-#include "driver/case_report.h"
+#include "driver/bench_case.h"
 #include "driver/exit_status.h"
 #include "driver/program_name.h"
 #include "driver/simulated_bench.h"
@@ -20,16 +17,22 @@ namespace kelvry::cli {
 
 namespace {
 
-TBenchSettings benchSettings(const TCliOptions& options, TFirmwareSources sources) {
-  TBenchSettings settings;
-  settings.job.trace = options.trace;
-  settings.job.maxRepeats = options.maxRepeats;
+TBenchCaseSettings caseSettings(const TCliOptions& options, TFirmwareSources sources) {
+  TBenchCaseSettings settings;
+  TBenchSettings& bench = settings.bench;
+  bench.job.trace = options.trace;
+  bench.job.maxRepeats = options.maxRepeats;
   // Each port puts its own name in.
-  settings.job.request = jobRequest({}, TCmd::tCMD0, options.infoOnly, std::move(sources), options.run.jobChecks());
-  settings.filters = options.portFilters;
-  settings.expect = options.expect;
+  bench.job.request = jobRequest({}, TCmd::tCMD0, options.infoOnly, std::move(sources), options.run.jobChecks());
+  bench.filters = options.portFilters;
+  bench.expect = options.expect;
   // A virtual bench ends once each of its loggers was updated.
-  if (options.simulate && !settings.expect) settings.expect = options.simulateCount;
+  if (options.simulate && !bench.expect) bench.expect = options.simulateCount;
+  settings.reportFolder = options.logDir;
+  settings.records = options.records;
+  settings.operatorName = options.operatorName;
+  settings.updateFile = options.updateFile;
+  settings.program = versionText();
   return settings;
 }
 
@@ -38,7 +41,6 @@ TRunOutputSettings outputSettings(const TCliOptions& options, TTerminalFacts ter
   settings.json = options.json;
   settings.stderrIsTerminal = terminal.stderrIsTerminal;
   settings.columns = terminal.columns;
-  settings.logFolder = options.logDir;
   settings.bench = true;
   settings.bell = options.bell;
   settings.successStatus = successStatus(options.infoOnly);
@@ -48,59 +50,42 @@ TRunOutputSettings outputSettings(const TCliOptions& options, TTerminalFacts ter
 }  // namespace
 
 int runBenchCommand(const TCliOptions& options, const TStreams& io, TFirmwareSources sources,
-                    const std::shared_ptr<TCancelToken>& cancel, TTerminalFacts terminal, IRunOutput* records) {
+                    const std::shared_ptr<TCancelToken>& cancel, TTerminalFacts terminal,
+                    std::unique_ptr<TRecordsSession> records) {
   std::optional<TSimulatedBench> simulated;
   TUsbPortSource usbPorts;
   IPortSource* ports = &usbPorts;
-  TBenchSettings settings = benchSettings(options, sources);
+  TBenchCaseSettings settings = caseSettings(options, sources);
   if (options.simulate) {
     simulated.emplace(options.simulateCount, sources);
     ports = &*simulated;
-    settings.environmentFor = [&](const std::string& port) { return simulated->environmentFor(port); };
+    settings.bench.environmentFor = [&](const std::string& port) { return simulated->environmentFor(port); };
   }
 
-  TCaseReport caseReport;
-  caseReport.started = std::chrono::system_clock::now();
-  caseReport.tool = versionText();
-  caseReport.success = successStatus(options.infoOnly);
-  std::optional<TRunOutputSet> output;
-  std::optional<TCaseReportFile> caseFile;
+  TRunOutputSet output(outputSettings(options, terminal), io.out, io.err);
+  TBenchMemory memory;
+  std::optional<TBenchCase> benchCase;
   try {
-    TRunOutputSettings settingsOfOutput = outputSettings(options, terminal);
-    settingsOfOutput.records = records;
-    output.emplace(settingsOfOutput, io.out, io.err);
-    if (!options.logDir.empty()) caseFile.emplace(utf8Path(options.logDir), caseReport.started);
-  } catch (const std::runtime_error& e) {
-    // Only the report folder is checked before the bench starts.
-    io.err << kCliPrefix << "--log-dir: " << e.what() << '\n';
+    benchCase.emplace(std::move(settings), memory, output, std::move(records));
+  } catch (const TBenchSetupError& e) {
+    // Only the report folder and the store are checked before the bench starts.
+    io.err << kCliPrefix << e.option() << ": " << e.what() << '\n';
     return kExitUsage;
   }
-  const TBenchResult result = runBench(settings, *ports, cancel, *output);
+  const TBenchCaseEnd end = benchCase->run(*ports, cancel);
 
-  caseReport.ended = std::chrono::system_clock::now();
-  caseReport.cancelled = cancel->isCancelled();
-  caseReport.loggers = result.loggers;
-  caseReport.images = installedImages(result.loggers);
-  bool recordsComplete = output->recordsComplete();
-  const std::string text = caseReportText(caseReport);
-  if (caseFile) {
-    if (const std::string failure = caseFile->write(text); !failure.empty()) {
-      // The text is not lost with its file: stderr gets it whole.
-      io.err << kCliPrefix << "case report \"" << utf8Text(caseFile->path()) << "\" is incomplete: " << failure
-             << "; it follows here\n\n"
-             << text << std::flush;
-      recordsComplete = false;
-    }
-  } else {
+  if (end.caseReportPath.empty()) {
     // After the summary, where people read it; beside JSON lines on stderr, as the summary.
-    (options.json ? io.err : io.out) << '\n' << text << std::flush;
+    (options.json ? io.err : io.out) << '\n' << end.caseReport << std::flush;
+  } else if (!end.caseReportWritten) {
+    // The text is not lost with its file: stderr gets it whole.
+    io.err << kCliPrefix << "the case report follows here\n\n" << end.caseReport << std::flush;
   }
-
-  for (const TBenchLogger& logger : result.loggers)
+  for (const TBenchLogger& logger : end.result.loggers)
     if (logger.outcome.record.exitStatus == err::PortNotReady)
       io.err << kCliPrefix << logger.identity.port << ": "
              << portOpenAdvice(logger.identity.port, logger.outcome.portFailure) << '\n';
-  return recordsComplete ? result.exitStatus : kExitRecordsIncomplete;
+  return end.exitStatus;
 }
 
 }  // namespace kelvry::cli

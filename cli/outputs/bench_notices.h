@@ -23,6 +23,8 @@ public:
 
   void portAdded(size_t port, const std::string& name) override;
   void benchCounts(const TBenchCounts& counts) override;
+  void portHeld(const TUsbPortIdentity& port, THeldReason reason) override;
+  void recordingFailed(const std::string& port, const std::string& text) override;
   void finished(size_t port, const TPortRecord& record) override;
 
 private:
@@ -33,8 +35,10 @@ private:
   std::vector<std::string> ports_;
 };
 
-// "/dev/ttyUSB0: done, unplug it", or for a failure
-// "/dev/ttyUSB0: failed (status 30), unplug it".
+// "/dev/ttyUSB0: done, unplug it", for a failure
+// "/dev/ttyUSB0: failed (status 30), unplug it", and for a job cancelled by
+// Ctrl-C or a signal "/dev/ttyUSB0: cancelled (status 20)": the logger did
+// not fail.
 std::string benchDoneLine(const std::string& port, int status, int success);
 
 }  // namespace kelvry::cli

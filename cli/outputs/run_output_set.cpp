@@ -59,6 +59,14 @@ void TRunOutputSet::benchCounts(const TBenchCounts& counts) {
   toEach([&](IRunOutput& o) { o.benchCounts(counts); });
 }
 
+void TRunOutputSet::portHeld(const TUsbPortIdentity& port, THeldReason reason) {
+  toEach([&](IRunOutput& o) { o.portHeld(port, reason); });
+}
+
+void TRunOutputSet::recordingFailed(const std::string& port, const std::string& text) {
+  toEach([&](IRunOutput& o) { o.recordingFailed(port, text); });
+}
+
 void TRunOutputSet::jobRunning(size_t port, bool running) {
   toEach([&](IRunOutput& o) { o.jobRunning(port, running); });
 }

@@ -48,6 +48,8 @@ public:
 
   void portAdded(size_t port, const std::string& name) override;
   void benchCounts(const TBenchCounts& counts) override;
+  void portHeld(const TUsbPortIdentity& port, THeldReason reason) override;
+  void recordingFailed(const std::string& port, const std::string& text) override;
   void jobRunning(size_t port, bool running) override;
   void event(size_t port, const TPortEvent& event) override;
   void progress(size_t port, int percent) override;

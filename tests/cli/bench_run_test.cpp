@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "cli/outputs/run_output_set.h"
+#include "driver/bench_memory.h"
 #include "driver/bench_run.h"
+#include "driver/locked_outputs.h"
 #include "driver/exit_status.h"
 #include "driver/port_filter.h"
 #include "engine/status_codes.h"
@@ -59,9 +61,24 @@ protected:
   void start() {
     running = std::async(std::launch::async, [this] {
       TRunOutputSet output(outputSettings, out, err);
-      return runBench(settings, bench, cancel, output);
+      TLockedOutputs outputs({&output, &held});
+      return runBench(settings, bench, cancel, outputs);
     });
   }
+
+  // The ports the bench held, read while it runs.
+  struct THeldPorts final : IRunOutput {
+    void portHeld(const TUsbPortIdentity& port, THeldReason reason) override {
+      const std::lock_guard lock(mutex);
+      ports.emplace_back(port.port, reason);
+    }
+    size_t size() {
+      const std::lock_guard lock(mutex);
+      return ports.size();
+    }
+    std::mutex mutex;
+    std::vector<std::pair<std::string, THeldReason>> ports;
+  };
 
   // A bench that does not end by itself is stopped, so that the test fails
   // instead of hanging.
@@ -86,6 +103,7 @@ protected:
   std::ostringstream out;
   std::ostringstream err;
   std::future<TBenchResult> running;
+  THeldPorts held;
 };
 
 TEST_F(BenchRun, LoggersPluggedAtDifferentTimesAreEachUpdatedAndExpectEndsTheRun) {
@@ -137,22 +155,64 @@ TEST_F(BenchRun, ALoggerLeftPluggedInIsNotUpdatedTwice) {
   EXPECT_EQ(r.exitStatus, kExitSuccess);
 }
 
-TEST_F(BenchRun, ALoggerPluggedInAgainAfterAnUnplugIsUpdatedAgain) {
+// A logger updated in the case and plugged in again is held, not erased a
+// second time; another logger on the same port is updated; Update again
+// takes the held one after all.
+TEST_F(BenchRun, ALoggerUpdatedInTheCaseIsHeldWhenPluggedInAgainUntilChosen) {
   settings.expect = 2;
+  TBenchMemory memory;
+  settings.memory = &memory;
   const std::string port = bench.plug("ttyUSB0");
   start();
   ASSERT_TRUE(waitFor([&] { return bench.jobsEnded() == 1; }));
   bench.pull(port);
   std::this_thread::sleep_for(300ms);  // several polls: the bench sees it gone
-  bench.plug("ttyUSB0");
+  bench.plug("ttyUSB0");               // the same logger: its serial number
+  ASSERT_TRUE(waitFor([&] { return held.size() == 1; }));
+  EXPECT_EQ(held.ports[0], std::make_pair(port, THeldReason::UpdatedInCase));
+  std::this_thread::sleep_for(600ms);  // past the settle time: still held
+  EXPECT_EQ(bench.stats(port).exchanges, 0) << "a held logger is never opened";
+
+  memory.choose(port);  // Update again
+  ASSERT_TRUE(waitFor([&] { return bench.jobsEnded() == 2; }));
+  EXPECT_EQ(bench.stats(port).erases, 1);
+
+  bench.swap("ttyUSB0", "another");  // another logger on the same port
   const TBenchResult r = result();
   EXPECT_EQ(r.exitStatus, kExitSuccess);
-  ASSERT_EQ(r.loggers.size(), 2u);
-  for (const TBenchLogger& logger : r.loggers) {
-    EXPECT_EQ(logger.identity.port, port);
-    EXPECT_EQ(logger.outcome.record.exitStatus, 0);
-  }
-  EXPECT_EQ(bench.stats(port).erases, 1);  // the second logger, updated once
+  ASSERT_EQ(r.loggers.size(), 3u);
+  EXPECT_EQ(r.loggers[2].identity.serialNumber, "another");
+  EXPECT_EQ(bench.stats(port).erases, 1);
+  EXPECT_EQ(count(port + ": updated in this case already, not erased again, unplug it"), 1) << err.str();
+  // Counted by logger: the first one once, though tried twice.
+  EXPECT_NE(err.str().find("Updated 1, failed 0, running 0, waiting for unplug 1"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("Updated 2, failed 0"), std::string::npos) << err.str();
+  EXPECT_EQ(err.str().find("Updated 3,"), std::string::npos) << err.str();
+}
+
+// A logger left plugged in when the next case starts is left over: the new
+// case does not take it, a logger plugged in during the case is updated.
+TEST_F(BenchRun, ALoggerLeftPluggedInAcrossANewCaseIsNotTaken) {
+  settings.expect = 1;
+  TBenchMemory memory;
+  settings.memory = &memory;
+  const std::string first = bench.plug("ttyUSB0");
+  start();
+  ASSERT_EQ(result().exitStatus, kExitSuccess);
+
+  memory.newCase(bench.present());
+  EXPECT_EQ(memory.leftOver(bench.present()).size(), 1u);
+  cancel = std::make_shared<TCancelToken>();
+  start();
+  ASSERT_TRUE(waitFor([&] { return held.size() == 1; }));
+  EXPECT_EQ(held.ports[0], std::make_pair(first, THeldReason::LeftOver));
+  const std::string second = bench.plug("ttyUSB1");
+  const TBenchResult r = result();
+  EXPECT_EQ(count(first + ": left over from the last case, not taken, unplug it"), 1) << err.str();
+  EXPECT_EQ(r.exitStatus, kExitSuccess);
+  ASSERT_EQ(r.loggers.size(), 1u);
+  EXPECT_EQ(r.loggers[0].identity.port, second);
+  EXPECT_EQ(bench.stats(first).erases, 1) << "erased once, in the first case";
 }
 
 TEST_F(BenchRun, ALoggerSwappedFasterThanTheBenchLooksIsToldByItsSerialNumber) {

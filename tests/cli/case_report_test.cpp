@@ -13,6 +13,7 @@
 
 #include "driver/case_report.h"
 #include "driver/image_digest.h"
+#include "engine/status_codes.h"
 #include "records/sha256.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_sources.h"
@@ -48,7 +49,8 @@ TBenchLogger logger(const std::string& port, int status, const std::string& dige
   l.identity.port = port;
   l.identity.vendorId = "0403";
   l.identity.productId = "6001";
-  l.identity.serialNumber = "A10K3XQZ";
+  // Each logger its own adapter, as on a bench.
+  l.identity.serialNumber = "A10K3XQZ" + port.substr(port.size() < 1 ? 0 : port.size() - 1);
   TPortRecord& r = l.outcome.record;
   r.port = port;
   r.exitStatus = status;
@@ -82,7 +84,7 @@ TEST(CaseReport, TellsTheRunTheImagesAndEachLogger) {
        {std::string("Started: 2026-12-10T14:00:00.000Z\n"), std::string("Ended: 2026-12-10T14:20:00.000Z (stopped)\n"),
         std::string("Program: kelvry-update-cli 9.9\n"), std::string("Loggers: 3, succeeded 2, failed 1\n"),
         "Image: Kelvry V2.92 A10i BLE UART, SHA-256 " + digest + "\n",
-        std::string("Logger 2: /dev/ttyUSB1\n  USB: 0403:6001, serial A10K3XQZ\n  Before: Kelvry Series V2.88\n"
+        std::string("Logger 2: /dev/ttyUSB1\n  USB: 0403:6001, serial A10K3XQZ1\n  Before: Kelvry Series V2.88\n"
                     "  After: -\n  Installed: -\n  Result: 30 Communication failed!\n"
                     "  Started: 2026-12-10T14:00:00.000Z, duration 11:07, repeats 3\n")})
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\nin\n" << text;
@@ -90,6 +92,51 @@ TEST(CaseReport, TellsTheRunTheImagesAndEachLogger) {
   report.loggers = {logger("/dev/ttyUSB1", 30, "")};
   report.images = installedImages(report.loggers);
   EXPECT_NE(caseReportText(report).find("Image: none installed\n"), std::string::npos);
+}
+
+// A logger is counted once, by its last attempt; a cancel is not a failure;
+// a bench reading info only succeeds with 70, not 0; two images of the same
+// content under two names are both named.
+TEST(CaseReport, CountsLoggersNotAttemptsAndNamesEveryImage) {
+  struct TCase {
+    const char* what;
+    std::vector<TBenchLogger> loggers;
+    int success;
+    std::string counts;
+  };
+  TBenchLogger retried = logger("/dev/ttyUSB0", 0, "d");
+  TBenchLogger cancelled = logger("/dev/ttyUSB2", err::Cancelled, "");
+  const std::vector<TCase> cases = {
+      {"a failure, then a success of the same logger",
+       {logger("/dev/ttyUSB0", 30, ""), logger("/dev/ttyUSB1", 0, "d"), retried},
+       0,
+       "Loggers: 2, succeeded 2, failed 0; attempts 3\n"},
+      {"a cancel", {logger("/dev/ttyUSB1", 0, "d"), cancelled}, 0, "Loggers: 2, succeeded 1, failed 0, cancelled 1\n"},
+      {"reading info only", {logger("/dev/ttyUSB1", 70, ""), logger("/dev/ttyUSB2", 70, "")}, 70,
+       "Loggers: 2, succeeded 2, failed 0\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TCaseReport report;
+    report.loggers = c.loggers;
+    report.success = c.success;
+    const std::string text = caseReportText(report);
+    EXPECT_NE(text.find(c.counts), std::string::npos) << text;
+  }
+
+  TCaseReport report;
+  report.loggers = {logger("/dev/ttyUSB0", 30, ""), logger("/dev/ttyUSB1", 0, "d"), retried};
+  const std::string text = caseReportText(report);
+  EXPECT_NE(text.find("Logger 1: /dev/ttyUSB0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Logger 1, attempt 2: /dev/ttyUSB0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Logger 2: /dev/ttyUSB1\n"), std::string::npos) << text;
+
+  TBenchLogger twin = logger("/dev/ttyUSB1", 0, "d");
+  twin.outcome.record.image = "Kelvry V2.92 A10g";
+  const std::vector<TCaseImage> images = installedImages({logger("/dev/ttyUSB0", 0, "d"), twin, retried});
+  ASSERT_EQ(images.size(), 2u);
+  EXPECT_EQ(images[0].name, "Kelvry V2.92 A10i BLE UART");
+  EXPECT_EQ(images[1].name, "Kelvry V2.92 A10g");
 }
 
 TEST(CaseReport, ItsFileIsMadeNewBesideTheReportFiles) {

@@ -155,12 +155,19 @@ TEST(CliFleet, ACaseReportTheDiskCannotTakeGoesToStderrWhole) {
   const test::TCliRun run = cli.run({"--bench", "--simulate", "2", "--yes", "--log-dir", records}, 120s);
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(run.exitCode, 81) << run.err.toStdString();
-  const qsizetype told = run.err.indexOf(QRegularExpression("case report \"[^\"]+\" is incomplete: File too large; it follows here"));
+  const qsizetype told = run.err.indexOf(
+      QRegularExpression("case report \"[^\"]+\" is incomplete: File too large\n(.*\n)*.*the case report follows here"));
   ASSERT_GE(told, 0) << run.err.toStdString();
   const QString after = run.err.mid(told);
   EXPECT_TRUE(after.contains("\nCase report\nStarted: ")) << run.err.toStdString();
   EXPECT_TRUE(after.contains("Loggers: 2, succeeded 2, failed 0")) << run.err.toStdString();
   EXPECT_TRUE(after.contains("Logger 2: ")) << run.err.toStdString();
+  // Each logger's report file failed too, and was told while the case went
+  // on, not at its end.
+  const qsizetype firstFileFailure = run.err.indexOf(QRegularExpression("report file [^\n]*File too large"));
+  const qsizetype firstDone = run.err.indexOf(": done, unplug it");
+  ASSERT_GE(firstFileFailure, 0) << run.err.toStdString();
+  EXPECT_LT(firstFileFailure, firstDone) << run.err.toStdString();
 }
 
 TEST(CliFleet, ASignalCancelsEveryPortAndReleasesThem) {
@@ -221,7 +228,8 @@ TEST(CliFleet, ABenchStoppedByCtrlCStillWritesItsCaseReport) {
   EXPECT_TRUE(text.startsWith("Case report\nStarted: ")) << text.toStdString();
   EXPECT_TRUE(text.contains("Z (stopped)\n")) << text.toStdString();
   EXPECT_TRUE(text.contains("Program: kelvry-update-cli ")) << text.toStdString();
-  EXPECT_TRUE(text.contains("Loggers: 1, succeeded 0, failed 1\n")) << text.toStdString();
+  // A cancel is not the logger's failure.
+  EXPECT_TRUE(text.contains("Loggers: 1, succeeded 0, failed 0, cancelled 1\n")) << text.toStdString();
   EXPECT_TRUE(text.contains("  Result: 20 Process cancelled!\n")) << text.toStdString();
   EXPECT_FALSE(run.out.contains("Case report")) << "with --log-dir it goes into the folder";
 }

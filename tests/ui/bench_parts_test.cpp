@@ -41,16 +41,16 @@ TEST(BenchArguments, TakeTheCommandLinesBenchWordsAndNameTheWordAtFault) {
       {{"--bench", "--records", "postgresql://bench@records.example/records"},
        "", 0, 0, "", false, "postgresql://bench@records.example/records"},
       {{"--bench", "--records"}, "--records needs a value", 0, 0, "", false},
-      {{"--bench", "--simulate", "0"}, "--simulate needs a number from 1 to 64, not '0'", 0, 0, "", false},
-      {{"--bench", "--simulate", "65"}, "--simulate needs a number from 1 to 64, not '65'", 0, 0, "", false},
-      {{"--bench", "--expect", "x1"}, "--expect needs a number from 1 to 1000, not 'x1'", 0, 0, "", false},
+      {{"--bench", "--simulate", "0"}, "--simulate takes a number of virtual loggers from 1 to 64, not '0'", 0, 0, "", false},
+      {{"--bench", "--simulate", "65"}, "--simulate takes a number of virtual loggers from 1 to 64, not '65'", 0, 0, "", false},
+      {{"--bench", "--expect", "x1"}, "--expect takes a number of loggers from 1 to 1000, not 'x1'", 0, 0, "", false},
       {{"--bench", "--simulate", "2", "--expect", "3"},
        "--expect 3 is more than the 2 virtual loggers of --simulate", 0, 0, "", false},
       {{"--bench", "--log-dir"}, "--log-dir needs a value", 0, 0, "", false},
       {{"--bench", "--log-dir", "--yes"}, "--log-dir needs a value", 0, 0, "", false},
       {{"--bench", "--port", "COM3"}, "'--port' is not an option of the bench window", 0, 0, "", false},
       {{"--bench", "--simulate", "1\x1b[2J"},
-       "--simulate needs a number from 1 to 64, not '1\\x1b[2J'", 0, 0, "", false},
+       "--simulate takes a number of virtual loggers from 1 to 64, not '1\\x1b[2J'", 0, 0, "", false},
   };
   for (const TArgumentsCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.words));

@@ -96,7 +96,10 @@ TEST_F(BenchWindow, NothingIsTouchedUntilStartWhichNamesThePortsItTakes) {
   EXPECT_GE(rowOf(second), 0);
 }
 
-TEST_F(BenchWindow, ALoggerPluggedInAgainOrSwappedIsUpdatedAgain) {
+// The same logger plugged in again after its success is held: its row says
+// so and offers Update again, which asks first; another logger swapped in
+// faster than the bench looks is updated.
+TEST_F(BenchWindow, ALoggerPluggedInAgainIsHeldUntilChosenAndASwappedOneIsUpdated) {
   const std::string port = bench.plug("ttyUSB0");
   setup.arguments.yes = true;
   open(bench);
@@ -105,8 +108,29 @@ TEST_F(BenchWindow, ALoggerPluggedInAgainOrSwappedIsUpdatedAgain) {
   bench.pull(port);
   ASSERT_TRUE(waitUntil([&] { return rowOf(port) < 0; }));
   bench.plug("ttyUSB0");
+  ASSERT_TRUE(waitUntil([&] { return stateOf(port) == "updated already"; }));
+  EXPECT_EQ(statusOf(port), "updated in this case already, not erased again, unplug it");
+  QTest::qWait(1500);  // past the settle time: still held
+  EXPECT_EQ(bench.stats(port).exchanges, 0) << "a held logger is never opened";
+  EXPECT_EQ(window->tblFinished->rowCount(), 1);
+  EXPECT_TRUE(waitUntil([&] { return window->lblCounts->text().contains("waiting for unplug 1"); }))
+      << window->lblCounts->text().toStdString();
+
+  auto* again = qobject_cast<QPushButton*>(window->tblPorts->cellWidget(rowOf(port), TfrmBench::colResult));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->text(), "Update again");
+  dialogs.answer = false;
+  again->click();
+  ASSERT_EQ(dialogs.questions.size(), 1);
+  EXPECT_EQ(dialogs.defaultAnswers[0], TDefaultAnswer::No);
+  QTest::qWait(800);
+  EXPECT_EQ(bench.stats(port).exchanges, 0) << "No leaves it alone";
+  dialogs.answer = true;
+  again = qobject_cast<QPushButton*>(window->tblPorts->cellWidget(rowOf(port), TfrmBench::colResult));
+  ASSERT_NE(again, nullptr);
+  again->click();
   ASSERT_TRUE(waitUntil([&] { return window->tblFinished->rowCount() == 2; }));
-  EXPECT_EQ(bench.stats(port).erases, 1);  // the new logger, once
+  EXPECT_EQ(bench.stats(port).erases, 1);
 
   // Another logger in its place faster than the bench looks: only its
   // serial number tells it apart.
@@ -115,6 +139,30 @@ TEST_F(BenchWindow, ALoggerPluggedInAgainOrSwappedIsUpdatedAgain) {
   EXPECT_EQ(finished(finSerial).last(), "another");
   EXPECT_EQ(finished(finResult), (QStringList{"done", "done", "done"}));
   EXPECT_EQ(bench.stats(port).erases, 1);
+}
+
+// A logger left plugged in when the next case starts is named in Start's
+// question as left over and not taken.
+TEST_F(BenchWindow, ALoggerLeftPluggedInIsLeftOverAtTheNextStart) {
+  const std::string port = bench.plug("ttyUSB0");
+  setup.arguments.yes = true;
+  setup.arguments.expect = 1;
+  open(bench);
+  ASSERT_TRUE(waitUntil([&] { return allDone({port}) && !window->isRunning(); }));
+  EXPECT_TRUE(waitUntil([&] { return window->lblCounts->text().contains("waiting for unplug 1"); }))
+      << window->lblCounts->text().toStdString();
+
+  dialogs.answer = true;  // --yes answered the first Start only: this one asks
+  window->btnStart->click();
+  ASSERT_EQ(dialogs.questions.size(), 1);
+  const QString question = dialogs.questions[0];
+  EXPECT_TRUE(question.startsWith("No logger is plugged in yet.")) << question.toStdString();
+  EXPECT_TRUE(question.contains("Left over from the last case, not taken")) << question.toStdString();
+  EXPECT_TRUE(question.contains(QString::fromStdString(port))) << question.toStdString();
+  ASSERT_TRUE(waitUntil([&] { return stateOf(port) == "left over"; }));
+  QTest::qWait(1500);
+  EXPECT_EQ(bench.stats(port).erases, 1) << "erased once, in the first case";
+  EXPECT_EQ(window->tblFinished->rowCount(), 0);
 }
 
 TEST_F(BenchWindow, ALoggerPulledMidUpdateFailsAndItsRowGoesWithThePort) {
@@ -177,8 +225,10 @@ TEST_F(BenchWindow, StopAsksWhileUpdatesRunAndCompletesTheCaseReportAsStopped) {
   dialogs.answer = true;
   window->btnStop->click();
   ASSERT_TRUE(waitUntil([&] { return !window->isRunning(); }));
-  EXPECT_EQ(finished(finResult), QStringList{"failed (status " + QString::number(err::Cancelled) +
+  // A cancel has its own word and look: the logger did not fail.
+  EXPECT_EQ(finished(finResult), QStringList{"cancelled (status " + QString::number(err::Cancelled) +
                                              "): Process cancelled"});
+  EXPECT_EQ(window->tblFinished->item(0, finResult)->background().color(), QColor(0xff, 0xe0, 0xb2));
   EXPECT_NE(window->caseReportText().find("(stopped)"), std::string::npos) << window->caseReportText();
   // The case report and the logger's report file are in the records folder.
   int caseReports = 0;

@@ -1,5 +1,7 @@
 #include "ui/bench/bench_row_text.h"
 
+#include "driver/bench_run.h"
+
 namespace kelvry {
 
 std::string failureReason(const std::string& resultText) {
@@ -15,6 +17,9 @@ TRowText endedJob(const TPortRecord& record, int success) {
     const std::string after = record.loggerAfter.empty() ? record.image : record.loggerAfter;
     return {TRowState::Done, "done", "done, unplug it", after.empty() ? "Updated" : "Updated to " + after};
   }
+  if (isCancelStatus(record.exitStatus))
+    return {TRowState::Cancelled, "cancelled", "cancelled: " + failureReason(record.resultText),
+            "Cancelled (status " + std::to_string(record.exitStatus) + ")"};
   return {TRowState::Failed, "failed", "failed: " + failureReason(record.resultText) + ", unplug it",
           "Failed (status " + std::to_string(record.exitStatus) + ")"};
 }
@@ -24,6 +29,9 @@ TRowText endedJob(const TPortRecord& record, int success) {
 TRowText rowText(const TRowFacts& facts) {
   if (facts.job && facts.job->record) return endedJob(*facts.job->record, facts.success);
   if (facts.job) return {TRowState::Updating, "updating", facts.job->status, ""};
+  if (facts.held && facts.passesFilter)
+    return {TRowState::Held, facts.held == THeldReason::UpdatedInCase ? "updated already" : "left over",
+            heldText(*facts.held) + ", unplug it", ""};
   if (!facts.passesFilter) return {TRowState::OutsideFilter, "outside the filter", "never opened", ""};
   if (facts.benchRunning) return {TRowState::PluggedIn, "plugged in", "taken once it has settled", ""};
   if (facts.benchEnded) return {TRowState::NotTaken, "not taken", "the bench has ended", ""};

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "driver/bench_memory.h"
 #include "ui/bench/bench_rows.h"
 
 // What a port's row of the bench window says: a state in a word (each state
@@ -19,6 +20,8 @@ enum class TRowState {
   Updating,
   Done,             // updated; waits to be unplugged
   Failed,           // failed; waits to be unplugged
+  Cancelled,        // stopped by Stop, closing or the session's end: not the logger's failure
+  Held,             // updated already (in this case, or left over from the last): not erased again
   NotTaken,         // the bench has ended (stopped, or the case is complete)
 };
 
@@ -34,6 +37,7 @@ struct TRowFacts {
   bool benchRunning = false;
   bool benchEnded = false;  // a bench ran and has ended since
   std::optional<TBenchJobState> job;  // the job of the logger on this port, if it got one
+  std::optional<THeldReason> held;    // why the bench leaves the logger alone, if it does
   int success = 0;                    // a logger's status when it was done right
 };
 

@@ -52,12 +52,18 @@ void TBenchRows::finished(size_t port, const TPortRecord& record) {
   state.record = record;
 }
 
+void TBenchRows::recordingFailed(const std::string& port, const std::string& text) {
+  const std::lock_guard lock(mutex_);
+  problems_.emplace_back(port, text);
+}
+
 TBenchRows::TChanges TBenchRows::takeChanges() {
   const std::lock_guard lock(mutex_);
   TChanges changes;
   for (size_t index : changed_) changes.jobs.emplace_back(index, jobs_[index]);
   changed_.clear();
   changes.counts = std::exchange(counts_, std::nullopt);
+  changes.problems = std::exchange(problems_, {});
   return changes;
 }
 

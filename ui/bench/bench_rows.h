@@ -46,10 +46,14 @@ public:
   void status(size_t port, const std::string& text) override;
   void logger(size_t port, const std::string& text) override;
   void finished(size_t port, const TPortRecord& record) override;
+  void recordingFailed(const std::string& port, const std::string& text) override;
 
+  // What could not be written: the port's name (empty: the case's) and what.
+  using TProblem = std::pair<std::string, std::string>;
   struct TChanges {
     std::vector<std::pair<size_t, TBenchJobState>> jobs;  // by job index, each once
     std::optional<TBenchCounts> counts;                    // when they changed
+    std::vector<TProblem> problems;                        // new ones
   };
   // What changed since the last call.
   TChanges takeChanges();
@@ -63,6 +67,7 @@ private:
   std::vector<TTimeLeft> timeLeft_;
   std::set<size_t> changed_;
   std::optional<TBenchCounts> counts_;
+  std::vector<TProblem> problems_;
 };
 
 }  // namespace kelvry

@@ -50,6 +50,8 @@ QColor stateColour(TRowState state) {
     case TRowState::Failed: return QColor(0xff, 0xcd, 0xd2);
     case TRowState::PluggedIn: return QColor(0xff, 0xf9, 0xc4);
     case TRowState::NotTaken: return QColor(0xee, 0xee, 0xee);
+    case TRowState::Cancelled: return QColor(0xff, 0xe0, 0xb2);  // orange: stopped, not failed
+    case TRowState::Held: return QColor(0xd1, 0xc4, 0xe9);       // violet: left alone on purpose
     default: return QColor();
   }
 }
@@ -119,6 +121,7 @@ TfrmBench::TfrmBench(TBenchWindowSetup setup)
   redraw();
   // The focus rests on Start, where a stray key does nothing.
   btnStart->setFocus();
+  FStartWithoutQuestion = FSetup.arguments.yes;
   if (FSetup.arguments.yes) QTimer::singleShot(0, this, [this] { btnStartClick(); });
 }
 
@@ -175,6 +178,12 @@ QWidget* TfrmBench::buildHeader() {
   lblImages->setToolTip(full);
   lblImages->setWordWrap(true);
   layout->addWidget(lblImages);
+  lblProblems = new QLabel(header);
+  lblProblems->setWordWrap(true);
+  lblProblems->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lblProblems->setStyleSheet("QLabel { background: #ffcdd2; color: black; padding: 4px; font-weight: bold; }");
+  lblProblems->hide();
+  layout->addWidget(lblProblems);
   return header;
 }
 
@@ -205,7 +214,8 @@ QWidget* TfrmBench::buildOptions() {
   edtRecords = new QLineEdit(box);
   edtRecords->setPlaceholderText("no records kept");
   edtRecords->setToolTip("A report file per logger and the case report go here.");
-  auto* browse = new QPushButton("&Browse...", box);
+  btnBrowse = new QPushButton("&Browse...", box);
+  QPushButton* browse = btnBrowse;
   browse->setAutoDefault(false);
   connect(browse, &QPushButton::clicked, this, [this] {
     // Qt's dialog would keep its last folder in the user's settings.
@@ -280,53 +290,77 @@ std::string TfrmBench::recordsFolder() const { return edtRecords->text().trimmed
 void TfrmBench::setIdle(bool idle) {
   btnStart->setEnabled(idle);
   btnStop->setEnabled(!idle);
-  for (QWidget* option : std::initializer_list<QWidget*>{cbxFilter, edtRecords, spnExpect})
+  // The running case writes to the folder it started with: nothing here may
+  // seem to change it.
+  for (QWidget* option : std::initializer_list<QWidget*>{cbxFilter, edtRecords, btnBrowse, spnExpect})
     option->setEnabled(idle);
   statusBar()->showMessage(idle ? "Nothing is touched until Start." : "Every logger plugged in is updated once.");
 }
 
 // --- start and stop --------------------------------------------------------
 
-bool TfrmBench::askToStart(const std::vector<TUsbPortIdentity>& ports) {
-  if (FSetup.arguments.yes) return true;
+bool TfrmBench::askToStart(const std::vector<TUsbPortIdentity>& ports,
+                           const std::vector<TUsbPortIdentity>& leftOver) {
+  // --yes answers the first Start only: a later one, pressed by a person,
+  // names what it takes and what it leaves.
+  if (std::exchange(FStartWithoutQuestion, false)) return true;
+  const auto portLine = [](const TUsbPortIdentity& port) {
+    const std::string identity = identityText(port);
+    return "\r\n  " + toQt(port.port) + (identity.empty() ? QString() : " (" + toQt(identity) + ")");
+  };
   QString question;
   if (ports.empty()) {
     question = "No logger is plugged in yet.\r\nStart the bench? Every logger plugged in from now on is erased and "
                "updated.";
   } else {
     question = "Start the bench?\r\nThe loggers on these ports are erased and updated now:";
-    for (const TUsbPortIdentity& port : ports) {
-      const std::string identity = identityText(port);
-      question += "\r\n  " + toQt(port.port) + (identity.empty() ? QString() : " (" + toQt(identity) + ")");
-    }
+    for (const TUsbPortIdentity& port : ports) question += portLine(port);
     question += "\r\nEvery logger plugged in later is updated too.";
+  }
+  if (!leftOver.empty()) {
+    question += "\r\n\r\nLeft over from the last case, not taken (Update again on its row takes it):";
+    for (const TUsbPortIdentity& port : leftOver) question += portLine(port);
   }
   return dialogHooks().confirm(this, question, TDefaultAnswer::No);
 }
 
-bool TfrmBench::makeRecords(std::chrono::system_clock::time_point start) {
-  FReportFiles.reset();
-  FCaseFile.reset();
-  FReportErrors.str({});
-  const std::string folder = recordsFolder();
-  if (folder.empty()) return true;
-  try {
-    FReportFiles = std::make_unique<TReportFiles>(utf8Path(folder), std::vector<std::string>{}, start, FReportErrors);
-    FCaseFile.emplace(utf8Path(folder), start);
-  } catch (const std::runtime_error& e) {
-    FReportFiles.reset();
-    dialogHooks().showError(this, "The records folder \"" + toQt(folder) + "\" cannot be written: " + e.what() +
-                                      "\r\nChoose another folder in Records, or empty it to keep no records.");
-    return false;
-  }
-  return true;
+TBenchCaseSettings TfrmBench::caseSettings() const {
+  TBenchCaseSettings settings;
+  TBenchSettings& bench = settings.bench;
+  bench.job.maxRepeats = kDefaultMaxRepeats;
+  // Each port puts its own name in.
+  bench.job.request = jobRequest({}, TCmd::tCMD0, false, FSetup.sources, TJobChecks{});
+  bench.filters = filters();
+  if (spnExpect->value() > 0) bench.expect = spnExpect->value();
+  bench.pollEvery = FSetup.pollEvery;
+  bench.settle = FSetup.settle;
+  if (FSetup.environmentFor) bench.environmentFor = FSetup.environmentFor;
+  else if (FSimulated) bench.environmentFor = [simulated = FSimulated](const std::string& port) {
+      return simulated->environmentFor(port);
+    };
+  settings.reportFolder = recordsFolder();
+  settings.records = FSetup.arguments.records;
+  settings.program = std::string("kelvry-update ") + KELVRY_VERSION;
+  // The window stands still while a server takes the queued records, so it
+  // waits only briefly; the rest goes with the next run.
+  settings.deliveryWait = std::chrono::seconds(2);
+  return settings;
 }
 
-bool TfrmBench::openRecords() {
-  FRecords.reset();
+bool TfrmBench::makeCase() {
   try {
-    FRecords = std::make_unique<TBenchRecords>(FSetup.arguments.records);
-  } catch (const std::exception& e) {  // TRecordStoreError, or a folder that cannot be made
+    FCase = std::make_unique<TBenchCase>(caseSettings(), FMemory, *FRows);
+  } catch (const TBenchSetupError& e) {
+    if (e.option() == "--log-dir")
+      dialogHooks().showError(this, "The records folder \"" + toQt(recordsFolder()) + "\" cannot be written: " +
+                                        e.what() +
+                                        "\r\nChoose another folder in Records, or empty it to keep no records.");
+    else
+      dialogHooks().showError(this, "The records store \"" + toQt(FSetup.arguments.records) +
+                                        "\" cannot be used: " + e.what() +
+                                        "\r\nNo logger was touched. Start the bench with another --records.");
+    return false;
+  } catch (const std::exception& e) {  // a store's folder that cannot be made
     dialogHooks().showError(this, "The records store \"" + toQt(FSetup.arguments.records) +
                                       "\" cannot be used: " + e.what() +
                                       "\r\nNo logger was touched. Start the bench with another --records.");
@@ -337,36 +371,26 @@ bool TfrmBench::openRecords() {
 
 void TfrmBench::btnStartClick() {
   if (FThread.joinable()) return;  // a bench runs, or is ending
-  std::vector<TUsbPortIdentity> taken;
+  std::vector<TUsbPortIdentity> present;
   for (const TUsbPortIdentity& port : FPorts->lastSeen())
-    if (portPassesFilters(port, filters())) taken.push_back(port);
-  if (!askToStart(taken)) return;
-  const auto start = std::chrono::system_clock::now();
-  if (!openRecords()) return;
-  if (!makeRecords(start)) {
-    FRecords.reset();
-    return;
-  }
+    if (portPassesFilters(port, filters())) present.push_back(port);
+  // Loggers updated earlier and still plugged in are named apart: the case
+  // leaves them alone unless one is chosen on its row.
+  std::vector<TUsbPortIdentity> taken;
+  std::vector<TUsbPortIdentity> leftOver;
+  for (const TUsbPortIdentity& port : present)
+    (FMemory.held(port) && !FMemory.chosen(port.port) ? leftOver : taken).push_back(port);
+  if (!askToStart(taken, leftOver)) return;
+  FRows = std::make_unique<TBenchRows>();
+  if (!makeCase()) return;
   FOptions = optionsShown();
   saveBenchOptions(FOptions);
-  FStarted = start;
   startBench();
 }
 
 void TfrmBench::startBench() {
   FFilters = filters();
-  FBenchSettings = TBenchSettings{};
-  FBenchSettings.job.maxRepeats = kDefaultMaxRepeats;
-  // Each port puts its own name in.
-  FBenchSettings.job.request = jobRequest({}, TCmd::tCMD0, false, FSetup.sources, TJobChecks{});
-  FBenchSettings.filters = FFilters;
-  if (spnExpect->value() > 0) FBenchSettings.expect = spnExpect->value();
-  FBenchSettings.pollEvery = FSetup.pollEvery;
-  FBenchSettings.settle = FSetup.settle;
-  if (FSetup.environmentFor) FBenchSettings.environmentFor = FSetup.environmentFor;
-  else if (FSimulated) FBenchSettings.environmentFor = [this](const std::string& port) {
-      return FSimulated->environmentFor(port);
-    };
+  FCaseSize = FCase->settings().bench.expect;
 
   // A new case: the rows start over.
   FJobs.clear();
@@ -375,18 +399,17 @@ void TfrmBench::startBench() {
   txtCaseReport->clear();
   FCounts = {};
   FCaseReportText.clear();
+  FProblems.clear();
+  FPortProblems.clear();
+  lblProblems->clear();
+  lblProblems->hide();
 
-  FRows = std::make_unique<TBenchRows>();
-  std::vector<IRunOutput*> outputs{FRows.get()};
-  if (FReportFiles) outputs.push_back(FReportFiles.get());
-  if (FRecords) outputs.push_back(FRecords->recorder());
-  FOutputs = std::make_unique<TLockedOutputs>(std::move(outputs));
   FCancel = std::make_shared<TCancelToken>();
   FFinished = FStopped = false;
   FEverRan = true;
   setIdle(false);
   FThread = std::thread([this] {
-    FResult = runBench(FBenchSettings, *FPorts, FCancel, *FOutputs);
+    FEnd = FCase->run(*FPorts, FCancel);
     QMetaObject::invokeMethod(this, [this] { benchEnded(); }, Qt::QueuedConnection);
   });
 }
@@ -421,36 +444,30 @@ void TfrmBench::benchEnded() {
   if (FThread.joinable()) FThread.join();
   FFinished = true;
   redraw();
-  writeCaseReport(FResult);
+  FCaseReportText = FEnd.caseReport;
+  txtCaseReport->setPlainText(toQt(FCaseReportText));
+  FCase.reset();
   setIdle(true);
-  const int finished = FCounts.updated + FCounts.failed;
+  const int finished = FCounts.updated + FCounts.failed + FCounts.cancelled;
   if (FStopped) statusBar()->showMessage("Stopped after " + QString::number(finished) + " loggers.");
   else statusBar()->showMessage("The case is complete: " + QString::number(finished) + " loggers.");
 }
 
-void TfrmBench::writeCaseReport(const TBenchResult& result) {
-  TCaseReport report;
-  report.started = FStarted;
-  report.ended = std::chrono::system_clock::now();
-  report.tool = std::string("kelvry-update ") + KELVRY_VERSION;
-  report.cancelled = FStopped;
-  report.success = kExitSuccess;
-  report.loggers = result.loggers;
-  report.images = installedImages(result.loggers);
-  FCaseReportText = kelvry::caseReportText(report);
-  txtCaseReport->setPlainText(toQt(FCaseReportText));
-  QString problems = toQt(FReportErrors.str()).trimmed();
-  if (FRecords) {
-    for (const std::string& problem : FRecords->finish()) problems += (problems.isEmpty() ? "" : "\r\n") + toQt(problem);
-    FRecords.reset();
+// What could not be written stands above the rows until the next Start, and
+// its logger's row says so too.
+void TfrmBench::showProblems(const std::vector<TBenchRows::TProblem>& problems) {
+  if (problems.empty()) return;
+  for (const auto& [port, text] : problems) {
+    std::string sentence = text;
+    if (!sentence.empty()) sentence[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(sentence[0])));
+    if (sentence.find("case report") != std::string::npos) sentence += ". Its text is in the window's Case report";
+    FProblems.push_back(sentence + ".");
+    if (!port.empty()) FPortProblems[port] = sentence;
   }
-  if (FCaseFile) {
-    if (const std::string failure = FCaseFile->write(FCaseReportText); !failure.empty())
-      problems += (problems.isEmpty() ? "" : "\r\n") + QString("The case report \"") +
-                  toQt(utf8Text(FCaseFile->path())) + "\" is incomplete: " + toQt(failure) +
-                  ". Its text is in the window's Case report.";
-  }
-  if (!problems.isEmpty()) dialogHooks().showError(this, problems);
+  QStringList lines;
+  for (const std::string& problem : FProblems) lines << toQt(problem);
+  lblProblems->setText("Records incomplete: " + lines.join('\n'));
+  lblProblems->show();
 }
 
 // --- drawing ---------------------------------------------------------------
@@ -463,7 +480,18 @@ void TfrmBench::redraw() {
   const std::vector<TUsbPortIdentity> present = FPorts->lastSeen();
   if (!isRunning()) fillFilterChoices(present);
   matchRowsToPorts(present);
-  for (int row = 0; row < static_cast<int>(FRowOrder.size()); ++row) drawRow(row, FPortRows.at(FRowOrder[row]));
+  int waiting = 0;
+  for (int row = 0; row < static_cast<int>(FRowOrder.size()); ++row) {
+    const TRowState state = drawRow(row, FPortRows.at(FRowOrder[row]));
+    waiting += state == TRowState::Done || state == TRowState::Failed || state == TRowState::Cancelled ||
+               state == TRowState::Held;
+  }
+  // Once the case has ended the bench no longer looks: the rows still
+  // plugged in are what waits for its unplug.
+  if (!isRunning()) {
+    FCounts.running = 0;
+    FCounts.waitingForUnplug = waiting;
+  }
   drawCounts();
 }
 
@@ -471,6 +499,7 @@ void TfrmBench::takeJobChanges() {
   if (!FRows) return;
   TBenchRows::TChanges changes = FRows->takeChanges();
   if (changes.counts) FCounts = *changes.counts;
+  showProblems(changes.problems);
   for (auto& [index, job] : changes.jobs) {
     if (FJobs.size() <= index) FJobs.resize(index + 1);
     const bool newlyEnded = job.record && !FJobs[index].record;
@@ -529,14 +558,17 @@ void TfrmBench::lookUpLastUpdate(TPortRow& row, const TUsbPortIdentity& identity
   row.lastUpdated = FLastUpdates.textFor(identity.serialNumber);
 }
 
-void TfrmBench::drawRow(int row, const TPortRow& port) {
+TRowState TfrmBench::drawRow(int row, const TPortRow& port) {
   TRowFacts facts;
   facts.passesFilter = portPassesFilters(port.identity, isRunning() ? FFilters : filters());
   facts.benchRunning = isRunning();
   facts.benchEnded = FEverRan && !isRunning();
   if (port.job) facts.job = FJobs[*port.job];
+  if (!FMemory.chosen(port.identity.port)) facts.held = FMemory.held(port.identity);
   facts.success = kExitSuccess;
-  const TRowText text = rowText(facts);
+  TRowText text = rowText(facts);
+  if (auto problem = FPortProblems.find(port.identity.port); problem != FPortProblems.end() && facts.job)
+    text.result += (text.result.empty() ? "" : "; ") + problem->second;
 
   const std::string identity = identityText(port.identity);
   const std::string logger = facts.job ? facts.job->logger : std::string();
@@ -565,6 +597,36 @@ void TfrmBench::drawRow(int row, const TPortRow& port) {
   const QString format = left.empty() ? "%p%" : "%p%  " + toQt(left);
   if (bar->format() != format) bar->setFormat(format);
   bar->setEnabled(!grey);
+  drawUpdateAgain(row, port, text.state);
+  return text.state;
+}
+
+// A held logger's row offers to take it again: repairing a logger of the
+// same version is a real task, but never one done by mistake.
+void TfrmBench::drawUpdateAgain(int row, const TPortRow& port, TRowState state) {
+  auto* button = qobject_cast<QPushButton*>(tblPorts->cellWidget(row, colResult));
+  if (state != TRowState::Held) {
+    if (button) tblPorts->removeCellWidget(row, colResult);
+    return;
+  }
+  if (button && button->property("port").toString() == toQt(port.identity.port)) return;
+  button = new QPushButton("Update again");
+  button->setProperty("port", toQt(port.identity.port));
+  button->setAutoDefault(false);
+  ignoreActivationKeys(*button);
+  connect(button, &QPushButton::clicked, this, [this, name = port.identity.port] {
+    runUserAction(this, [this, name] { updateAgain(name); });
+  });
+  tblPorts->setCellWidget(row, colResult, button);
+}
+
+void TfrmBench::updateAgain(const std::string& port) {
+  const QString question = "The logger on " + toQt(port) +
+                           " was updated already.\r\nErase it and update it again? Nothing is lost if it runs the "
+                           "image's firmware; it takes the time of an update.";
+  if (!dialogHooks().confirm(this, question, TDefaultAnswer::No)) return;
+  FMemory.choose(port);
+  redraw();
 }
 
 void TfrmBench::addFinished(const TBenchJobState& job) {
@@ -573,10 +635,10 @@ void TfrmBench::addFinished(const TBenchJobState& job) {
   tblFinished->insertRow(row);
   std::string serial;
   if (auto port = FPortRows.find(job.port); port != FPortRows.end()) serial = port->second.jobIdentity.serialNumber;
-  const std::string result = record.exitStatus == kExitSuccess
-                                 ? "done"
-                                 : "failed (status " + std::to_string(record.exitStatus) + "): " +
-                                       failureReason(record.resultText);
+  const std::string cause = " (status " + std::to_string(record.exitStatus) + "): " + failureReason(record.resultText);
+  const std::string result = record.exitStatus == kExitSuccess      ? "done"
+                             : isCancelStatus(record.exitStatus) ? "cancelled" + cause
+                                                                   : "failed" + cause;
   const std::string texts[] = {QTime::currentTime().toString("hh:mm:ss").toStdString(),
                                job.port,
                                serial,
@@ -590,7 +652,9 @@ void TfrmBench::addFinished(const TBenchJobState& job) {
     QTableWidgetItem* item = cell(*tblFinished, row, column);
     item->setText(toQt(texts[column]));
     item->setToolTip(toQt(record.resultText));
-    item->setBackground(stateColour(record.exitStatus == kExitSuccess ? TRowState::Done : TRowState::Failed));
+    item->setBackground(stateColour(record.exitStatus == kExitSuccess ? TRowState::Done
+                                    : isCancelStatus(record.exitStatus) ? TRowState::Cancelled
+                                                                        : TRowState::Failed));
   }
   if (!record.imageSha256.empty()) cell(*tblFinished, row, 5)->setToolTip(toQt("SHA-256 " + record.imageSha256));
   tblFinished->resizeColumnsToContents();
@@ -610,9 +674,9 @@ void TfrmBench::soundFor(const TPortRecord& record) {
 
 void TfrmBench::drawCounts() {
   QString text = toQt(benchCountsText(FCounts));
-  if (FBenchSettings.expect && FEverRan)
-    text += "  |  " + QString::number(FCounts.updated + FCounts.failed) + " of " +
-            QString::number(*FBenchSettings.expect);
+  if (FCaseSize && FEverRan)
+    text += "  |  " + QString::number(FCounts.updated + FCounts.failed + FCounts.cancelled) + " of " +
+            QString::number(*FCaseSize);
   if (lblCounts->text() != text) lblCounts->setText(text);
 }
 

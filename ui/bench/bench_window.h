@@ -21,14 +21,13 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "driver/bench_case.h"
+#include "driver/bench_memory.h"
 #include "driver/bench_run.h"
-#include "driver/case_report.h"
-#include "driver/locked_outputs.h"
-#include "driver/report_log_file.h"
 #include "driver/simulated_bench.h"
 #include "firmware/firmware_sources.h"
 #include "ui/bench/bench_arguments.h"
-#include "ui/bench/bench_records.h"
+#include "ui/bench/bench_row_text.h"
 #include "ui/bench/bench_rows.h"
 #include "ui/bench/bench_settings.h"
 #include "ui/bench/last_update_lookup.h"
@@ -42,7 +41,10 @@
 // ports it will take; ports outside the filter are never opened; Stop and
 // closing ask while updates run; no stray Return or Space starts or stops.
 // Every attempt is kept in the records store, and each row tells when its
-// logger was last updated.
+// logger was last updated. The case itself is the driver's (bench_case.h),
+// as on the command line: a logger updated in the case is held, not erased
+// again, until the technician chooses Update again on its row; what cannot
+// be written stands in a banner above the rows as soon as it is known.
 
 namespace kelvry {
 
@@ -81,6 +83,8 @@ public:
   // Controls, named for the tests.
   QLabel* lblCounts = nullptr;
   QLabel* lblImages = nullptr;
+  QLabel* lblProblems = nullptr;  // what could not be written: stands until the next Start
+  QPushButton* btnBrowse = nullptr;
   QPushButton* btnStart = nullptr;
   QPushButton* btnStop = nullptr;
   QComboBox* cbxFilter = nullptr;
@@ -91,6 +95,10 @@ public:
   QTableWidget* tblPorts = nullptr;
   QTableWidget* tblFinished = nullptr;
   QPlainTextEdit* txtCaseReport = nullptr;
+
+  // Update again: the logger on `port` is taken once more, although it was
+  // updated already (asks first, No by default).
+  void updateAgain(const std::string& port);
 
   // Port table columns.
   enum TPortColumn { colPort, colIdentity, colLogger, colProgress, colState, colStatus, colResult, colLastUpdated };
@@ -116,19 +124,20 @@ private:
   std::vector<TPortFilter> filters() const;
   std::string recordsFolder() const;
 
-  bool askToStart(const std::vector<TUsbPortIdentity>& ports);
-  bool makeRecords(std::chrono::system_clock::time_point start);
-  bool openRecords();
+  bool askToStart(const std::vector<TUsbPortIdentity>& ports, const std::vector<TUsbPortIdentity>& leftOver);
+  bool makeCase();
+  TBenchCaseSettings caseSettings() const;
   void startBench();
   void stopAndWait();
   void benchEnded();
-  void writeCaseReport(const TBenchResult& result);
+  void showProblems(const std::vector<TBenchRows::TProblem>& problems);
 
   void redraw();
   void takeJobChanges();
   void matchRowsToPorts(const std::vector<TUsbPortIdentity>& present);
   void lookUpLastUpdate(TPortRow& row, const TUsbPortIdentity& identity);
-  void drawRow(int row, const TPortRow& port);
+  TRowState drawRow(int row, const TPortRow& port);
+  void drawUpdateAgain(int row, const TPortRow& port, TRowState state);
   void addFinished(const TBenchJobState& job);
   void soundFor(const TPortRecord& record);
   void drawCounts();
@@ -141,22 +150,22 @@ private:
   TBenchOptions FOptions;
   std::vector<TPortFilter> FFilters;  // of the bench that runs
 
+  // The loggers updated so far, from case to case.
+  TBenchMemory FMemory;
   // The bench that runs, or ran last.
   std::shared_ptr<TCancelToken> FCancel;
   std::unique_ptr<TBenchRows> FRows;
-  std::unique_ptr<TReportFiles> FReportFiles;
-  std::ostringstream FReportErrors;
-  std::unique_ptr<TBenchRecords> FRecords;  // the store of the bench that runs
   TLastUpdateLookup FLastUpdates;
-  std::unique_ptr<TLockedOutputs> FOutputs;
-  std::optional<TCaseReportFile> FCaseFile;
-  std::chrono::system_clock::time_point FStarted{};
-  TBenchSettings FBenchSettings;
+  std::unique_ptr<TBenchCase> FCase;
+  std::optional<int> FCaseSize;  // the expected loggers of the case that runs
   std::thread FThread;
-  TBenchResult FResult;  // the loop's, once it has returned
+  TBenchCaseEnd FEnd;  // the case's, once it has returned
+  std::vector<std::string> FProblems;               // shown in the banner
+  std::map<std::string, std::string> FPortProblems;  // by port: what could not be written of its logger
   bool FFinished = false;   // its loop has returned and its case report is written
   bool FStopped = false;    // by Stop or by closing
   bool FEverRan = false;
+  bool FStartWithoutQuestion = false;  // --yes, until the first Start
 
   std::vector<TBenchJobState> FJobs;  // by job index, as last drawn
   std::map<std::string, TPortRow> FPortRows;
