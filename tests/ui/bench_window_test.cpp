@@ -1,7 +1,10 @@
 // The bench window against virtual loggers on pseudo-terminals that the test
 // plugs in and pulls out, as a technician at a bench does.
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <set>
 #include <utility>
@@ -163,6 +166,62 @@ TEST_F(BenchWindow, ALoggerLeftPluggedInIsLeftOverAtTheNextStart) {
   QTest::qWait(1500);
   EXPECT_EQ(bench.stats(port).erases, 1) << "erased once, in the first case";
   EXPECT_EQ(window->tblFinished->rowCount(), 0);
+}
+
+// As on a full disk, while it stands: every file of this process that
+// grows is refused (EFBIG, the signal ignored).
+class TFullDisk {
+public:
+  TFullDisk() {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit full{1, before_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &full);
+  }
+  ~TFullDisk() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, oldSignal_);
+  }
+  TFullDisk(const TFullDisk&) = delete;
+  TFullDisk& operator=(const TFullDisk&) = delete;
+
+private:
+  rlimit before_{};
+  void (*oldSignal_)(int) = nullptr;
+};
+
+// The disk fills up during the case: the banner says so at once, while the
+// case goes on, and so does the row of the logger concerned; no dialog
+// stands in the way; Browse stays locked while the case writes to its folder.
+TEST_F(BenchWindow, WhatCannotBeWrittenIsToldAtOnceInABannerAndOnTheRow) {
+  const std::string first = startOnOneLogger();
+  ASSERT_FALSE(first.empty()) << "the update did not begin";
+  EXPECT_FALSE(window->btnBrowse->isEnabled());
+  EXPECT_FALSE(window->edtRecords->isEnabled());
+  ASSERT_TRUE(waitUntil([&] { return allDone({first}); }));
+  EXPECT_TRUE(window->lblProblems->isHidden());
+
+  std::string second;
+  bool told = false;
+  {
+    const TFullDisk full;
+    second = bench.plug("ttyUSB1");
+    told = waitUntil([&] { return !window->lblProblems->isHidden(); });
+  }
+  ASSERT_TRUE(told);
+  EXPECT_TRUE(window->isRunning()) << "told while the case goes on";
+  const QString banner = window->lblProblems->text();
+  EXPECT_TRUE(banner.startsWith("Records incomplete: ")) << banner.toStdString();
+  EXPECT_TRUE(banner.contains("File too large")) << banner.toStdString();
+  EXPECT_TRUE(banner.contains(QString::fromStdString(second))) << banner.toStdString();
+  ASSERT_TRUE(waitUntil([&] { return cellOf(second, TfrmBench::colResult).contains("File too large"); }))
+      << cellOf(second, TfrmBench::colResult).toStdString();
+  EXPECT_TRUE(dialogs.errors.empty()) << "the banner tells it, no dialog stands in the way";
+
+  window->btnStopClick();
+  ASSERT_TRUE(waitUntil([&] { return !window->isRunning(); }));
+  EXPECT_TRUE(window->btnBrowse->isEnabled());
+  EXPECT_FALSE(window->lblProblems->isHidden()) << "it stands until the next Start";
 }
 
 TEST_F(BenchWindow, ALoggerPulledMidUpdateFailsAndItsRowGoesWithThePort) {
