@@ -416,6 +416,10 @@ TEST_F(BenchWindow, ARowTellsWhenItsLoggerWasLastUpdatedAndWithWhat) {
       // Its last attempt failed after the erase: it runs nothing.
       {"SN-ttyUSB2", later, "", TLoggerState::Erased, err::NoReply},
       {"SN-elsewhere", later.addDays(1), "V2.99", TLoggerState::Updated, kExitSuccess},
+      // Updated once; its last attempt failed before the erase: it still
+      // runs what that update gave it.
+      {"SN-ttyUSB3", earlier, "V2.92", TLoggerState::Updated, kExitSuccess},
+      {"SN-ttyUSB3", later, "V2.92", TLoggerState::Unchanged, err::NoReply},
   };
   {
     auto seeded = openRecordStore(storeFile().string());
@@ -435,11 +439,13 @@ TEST_F(BenchWindow, ARowTellsWhenItsLoggerWasLastUpdatedAndWithWhat) {
   const std::string seen = bench.plug("ttyUSB0");
   const std::string fresh = bench.plug("ttyUSB1");
   const std::string failed = bench.plug("ttyUSB2");
+  const std::string retried = bench.plug("ttyUSB3");
   open(bench);
-  ASSERT_TRUE(waitUntil([&] { return rowOf(seen) >= 0 && rowOf(fresh) >= 0 && rowOf(failed) >= 0; }));
+  ASSERT_TRUE(waitUntil([&] { return rowOf(seen) >= 0 && rowOf(fresh) >= 0 && rowOf(failed) >= 0 && rowOf(retried) >= 0; }));
   EXPECT_EQ(cellOf(seen, TfrmBench::colLastUpdated), "2026-12-10 14:05, V2.92");
   EXPECT_EQ(cellOf(fresh, TfrmBench::colLastUpdated), "-");
   EXPECT_EQ(cellOf(failed, TfrmBench::colLastUpdated), "2026-12-10 14:05 (failed, erased)");
+  EXPECT_EQ(cellOf(retried, TfrmBench::colLastUpdated), "2026-12-09 09:30, V2.92 (then failed)");
   EXPECT_EQ(bench.stats(seen).exchanges, 0);
 }
 

@@ -34,8 +34,18 @@ std::string TLastUpdateLookup::textFor(const std::string& serial) {
     THistoryFilter filter;
     filter.serial = serial;
     filter.latest = true;
-    const std::vector<TAttemptRecord> latest = records->history(filter);
-    return latest.empty() ? "-" : lastUpdateText(latest.front());
+    const std::vector<TAttemptRecord> newest = records->history(filter);
+    if (newest.empty()) return "-";
+    std::optional<TAttemptRecord> lastUpdate;
+    if (newest.front().status == 0) {
+      lastUpdate = newest.front();
+    } else {
+      filter.latest = false;
+      filter.result = "ok";
+      std::vector<TAttemptRecord> updates = records->history(filter);
+      if (!updates.empty()) lastUpdate = std::move(updates.front());
+    }
+    return lastUpdateText(newest.front(), lastUpdate);
   } catch (const std::exception&) {
     // The store is refused at Start, where it is told; the rows stay quiet.
     store_.reset();
@@ -43,16 +53,24 @@ std::string TLastUpdateLookup::textFor(const std::string& serial) {
   }
 }
 
-std::string lastUpdateText(const TAttemptRecord& record) {
+namespace {
+
+std::string localMinute(const TAttemptRecord& record) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(record.started.time_since_epoch());
-  std::string text = QDateTime::fromMSecsSinceEpoch(ms.count()).toLocalTime().toString("yyyy-MM-dd HH:mm").toStdString();
-  // The version the logger runs now; a logger left without one says why.
-  if (!record.firmware.empty()) text += ", " + record.firmware;
-  if (record.status != 0) {
-    text += " (" + std::string(resultWord(record.status));
-    if (record.state == TLoggerState::Erased) text += ", " + std::string(loggerStateWord(record.state));
-    text += ")";
-  }
+  return QDateTime::fromMSecsSinceEpoch(ms.count()).toLocalTime().toString("yyyy-MM-dd HH:mm").toStdString();
+}
+
+}  // namespace
+
+std::string lastUpdateText(const TAttemptRecord& newest, const std::optional<TAttemptRecord>& lastUpdate) {
+  const std::string outcome(resultWord(newest.status));
+  // A logger without firmware: that is what the bench must know first.
+  if (newest.status != 0 && newest.state == TLoggerState::Erased)
+    return localMinute(newest) + " (" + outcome + ", " + std::string(loggerStateWord(newest.state)) + ")";
+  if (!lastUpdate) return "- (" + outcome + " " + localMinute(newest) + ")";
+  std::string text = localMinute(*lastUpdate);
+  if (!lastUpdate->firmware.empty()) text += ", " + lastUpdate->firmware;
+  if (newest.status != 0) text += " (then " + outcome + ")";
   return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "records/record_store.h"
@@ -18,9 +19,10 @@ class TLastUpdateLookup {
   explicit TLastUpdateLookup(std::string location);
   ~TLastUpdateLookup();
 
-  // "2026-12-10 14:05, Kelvry V2.92 A10i" (local time), "-" for a logger the
-  // store has never seen, "" where nothing can be told: no serial, a server
-  // store, a file that cannot be read.
+  // "2026-12-10 14:05, V2.92" (local time): when the logger was last
+  // updated and the version it runs since; "-" for a logger the store has
+  // never seen, "" where nothing can be told: no serial, a server store, a
+  // file that cannot be read.
   std::string textFor(const std::string& serial);
 
  private:
@@ -31,7 +33,11 @@ class TLastUpdateLookup {
   std::unique_ptr<IRecordStore> store_;
 };
 
-// The cell's text for the newest record of a logger.
-std::string lastUpdateText(const TAttemptRecord& record);
+// The cell's text from a logger's newest attempt and its newest successful
+// one (none: never updated). A later attempt that failed or was cancelled
+// without touching the firmware is named after the update it left in place
+// ("2026-12-10 14:05, V2.92 (then failed)"); one that left the logger
+// erased is the news ("2026-12-10 14:05 (failed, erased)").
+std::string lastUpdateText(const TAttemptRecord& newest, const std::optional<TAttemptRecord>& lastUpdate);
 
 }  // namespace kelvry
