@@ -7,7 +7,7 @@
 #include "driver/bench_case.h"
 #include "driver/exit_status.h"
 #include "driver/program_name.h"
-#include "driver/simulated_bench.h"
+#include "driver/bench_ports.h"
 #include "driver/utf8_path.h"
 #include "engine/status_codes.h"
 #include "frontend/job_request.h"
@@ -52,15 +52,9 @@ TRunOutputSettings outputSettings(const TCliOptions& options, TTerminalFacts ter
 int runBenchCommand(const TCliOptions& options, const TStreams& io, TFirmwareSources sources,
                     const std::shared_ptr<TCancelToken>& cancel, TTerminalFacts terminal,
                     std::unique_ptr<TRecordsSession> records) {
-  std::optional<TSimulatedBench> simulated;
-  TUsbPortSource usbPorts;
-  IPortSource* ports = &usbPorts;
+  TBenchPorts ports = benchPorts(options.simulate ? options.simulateCount : 0, sources);
   TBenchCaseSettings settings = caseSettings(options, sources);
-  if (options.simulate) {
-    simulated.emplace(options.simulateCount, sources);
-    ports = &*simulated;
-    settings.bench.environmentFor = [&](const std::string& port) { return simulated->environmentFor(port); };
-  }
+  settings.bench.environmentFor = ports.environmentFor;
 
   TRunOutputSet output(outputSettings(options, terminal), io.out, io.err);
   TBenchMemory memory;
@@ -72,7 +66,7 @@ int runBenchCommand(const TCliOptions& options, const TStreams& io, TFirmwareSou
     io.err << kCliPrefix << e.option() << ": " << e.what() << '\n';
     return kExitUsage;
   }
-  const TBenchCaseEnd end = benchCase->run(*ports, cancel);
+  const TBenchCaseEnd end = benchCase->run(*ports.source, cancel);
 
   if (end.caseReportPath.empty()) {
     // After the summary, where people read it; beside JSON lines on stderr, as the summary.

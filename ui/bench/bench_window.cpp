@@ -22,7 +22,6 @@
 #include "driver/exit_status.h"
 #include "driver/image_digest.h"
 #include "driver/port_filter.h"
-#include "driver/simulated_bench.h"
 #include "driver/utf8_path.h"
 #include "frontend/job_request.h"
 #include "frontend/job_session.h"
@@ -102,13 +101,9 @@ TfrmBench::TfrmBench(TBenchWindowSetup setup)
   setWindowTitle("Kelvry Bench");
   IPortSource* ports = FSetup.ports;
   if (!ports) {
-    if (FSetup.arguments.simulate) {
-      auto simulated = std::make_unique<TSimulatedBench>(FSetup.arguments.simulate, FSetup.sources, FSetup.plugEvery);
-      FSimulated = simulated.get();
-      FOwnPorts = std::move(simulated);
-    } else {
-      FOwnPorts = std::make_unique<TUsbPortSource>();
-    }
+    TBenchPorts own = benchPorts(FSetup.arguments.simulate, FSetup.sources, FSetup.plugEvery);
+    FOwnPorts = std::move(own.source);
+    FOwnEnvironment = std::move(own.environmentFor);
     ports = FOwnPorts.get();
   }
   FPorts = std::make_unique<TWatchedPorts>(*ports);
@@ -334,10 +329,7 @@ TBenchCaseSettings TfrmBench::caseSettings() const {
   if (spnExpect->value() > 0) bench.expect = spnExpect->value();
   bench.pollEvery = FSetup.pollEvery;
   bench.settle = FSetup.settle;
-  if (FSetup.environmentFor) bench.environmentFor = FSetup.environmentFor;
-  else if (FSimulated) bench.environmentFor = [simulated = FSimulated](const std::string& port) {
-      return simulated->environmentFor(port);
-    };
+  bench.environmentFor = FSetup.environmentFor ? FSetup.environmentFor : FOwnEnvironment;
   settings.reportFolder = recordsFolder();
   settings.records = FSetup.arguments.records;
   settings.program = std::string("kelvry-update ") + KELVRY_VERSION;

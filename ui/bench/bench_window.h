@@ -23,6 +23,7 @@
 
 #include "driver/bench_case.h"
 #include "driver/bench_memory.h"
+#include "driver/bench_ports.h"
 #include "driver/bench_run.h"
 #include "driver/simulated_bench.h"
 #include "firmware/firmware_sources.h"
@@ -145,7 +146,7 @@ private:
 
   TBenchWindowSetup FSetup;
   std::unique_ptr<IPortSource> FOwnPorts;
-  TSimulatedBench* FSimulated = nullptr;  // FOwnPorts, with --simulate
+  std::function<TJobEnvironment(const std::string& port)> FOwnEnvironment;  // of FOwnPorts
   std::unique_ptr<TWatchedPorts> FPorts;
   TBenchOptions FOptions;
   std::vector<TPortFilter> FFilters;  // of the bench that runs
