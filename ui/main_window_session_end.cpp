@@ -3,6 +3,8 @@
 
 #include "ui/main_window.h"
 
+#include "ui/protocol_window.h"
+
 namespace kelvry {
 
 void TfrmMain::endSessionNow() {
@@ -10,6 +12,10 @@ void TfrmMain::endSessionNow() {
   // erased logger in its bootloader.
   if (isJobRunning()) stopJobForClose();
   close();
+  // Within a close already under way, whose question just went away, Qt
+  // does not close the window a second time: it goes all the same.
+  if (frmProtocol()) frmProtocol()->hide();
+  hide();
 }
 
 }  // namespace kelvry

@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-class QWidget;
+#include "ui/dialog_hooks.h"
 
 // A window program told to end from outside ends as well as it can: by a
 // signal on Linux (SIGTERM at logout or shutdown, SIGHUP when the terminal
@@ -34,7 +34,9 @@ struct TSessionEndWindow {
 
 class TSessionEnd {
 public:
-  // Watches for the end from here on; the window must outlive this.
+  // Watches for the end from here on; the window must outlive this. From
+  // the end on, no dialog waits for an answer: a question is answered No,
+  // an error goes to stderr, a modal window closes at once.
   explicit TSessionEnd(TSessionEndWindow window);
   ~TSessionEnd();
   TSessionEnd(const TSessionEnd&) = delete;
@@ -53,8 +55,11 @@ public:
   QWidget* window() const { return window_.window; }
 
 private:
+  void answerDialogsOnceEnding();
+
   TSessionEndWindow window_;
   std::optional<int> status_;
+  TDialogHooks dialogsBefore_;
   std::unique_ptr<TSessionEndWatch> watch_;
 };
 

@@ -58,8 +58,12 @@ struct TSessionEndWatch::TImpl {
     sigemptyset(&action.sa_mask);
     // The jobs' threads may take a signal too: their calls go on after it.
     action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < std::size(kEndingSignals); ++i)
-      check(::sigaction(kEndingSignals[i], &action, &before[i]) == 0, "sigaction");
+    for (size_t i = 0; i < std::size(kEndingSignals); ++i) {
+      check(::sigaction(kEndingSignals[i], nullptr, &before[i]) == 0, "sigaction");
+      // Started to ignore it (nohup ignores SIGHUP): it stays ignored.
+      if (before[i].sa_handler == SIG_IGN) continue;
+      check(::sigaction(kEndingSignals[i], &action, nullptr) == 0, "sigaction");
+    }
   }
 
   ~TImpl() {

@@ -34,7 +34,8 @@ using Clock = std::chrono::steady_clock;
 // the test's own.
 class TWindowProcess {
 public:
-  TWindowProcess(const QString& folder, const QStringList& arguments) {
+  // `inChild` runs in the new process before the program starts.
+  TWindowProcess(const QString& folder, const QStringList& arguments, std::function<void()> inChild = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
@@ -45,6 +46,7 @@ public:
     }
     process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::MergedChannels);
+    if (inChild) process_.setChildProcessModifier(inChild);
     process_.start(KELVRY_UPDATE_WINDOW, arguments);
     process_.waitForStarted();
     id_ = process_.processId();
@@ -161,6 +163,23 @@ INSTANTIATE_TEST_SUITE_P(
                       TSignalCase{"Quit", {SIGQUIT}}, TSignalCase{"TermThenInt", {SIGTERM, SIGINT}},
                       TSignalCase{"HupTwice", {SIGHUP, SIGHUP}}),
     [](const ::testing::TestParamInfo<TSignalCase>& test) { return std::string(test.param.name); });
+
+// Started under nohup, the bench goes on when its terminal closes; other
+// signals still end it well.
+TEST(WindowSignalsIgnored, AHangUpIgnoredFromTheStartStaysIgnored) {
+  const QTemporaryDir folder;
+  const QString logs = folder.filePath("logs");
+  TWindowProcess window(folder.path(),
+                        {"--bench", "--simulate", "2", "--yes", "--log-dir", logs, "--records",
+                         folder.filePath("records.sqlite")},
+                        [] { ::signal(SIGHUP, SIG_IGN); });
+  ASSERT_TRUE(window.runsUntil([&] { return aReportHolds(logs, "-> Progress "); }, 60s)) << window.output();
+  window.send(SIGHUP);
+  EXPECT_FALSE(window.endsWithin(1s)) << window.output();
+  window.send(SIGTERM);
+  ASSERT_TRUE(window.endsWithin(60s));
+  EXPECT_EQ(window.exitCode(), 128 + SIGTERM) << window.output();
+}
 
 }  // namespace
 }  // namespace kelvry

@@ -10,6 +10,9 @@ void TfrmBench::endSessionNow() {
   // tells that the case was stopped.
   stopAndWait();
   close();
+  // Within a close already under way, whose question just went away, Qt
+  // does not close the window a second time: it goes all the same.
+  hide();
 }
 
 }  // namespace kelvry
