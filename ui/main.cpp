@@ -33,7 +33,7 @@ int runBench(kelvry::TApplication& app) {
     return 2;
   }
   kelvry::TfrmBench frmBench(std::move(setup));
-  const kelvry::TSessionEnd sessionEnd({
+  kelvry::TSessionEnd sessionEnd({
       .window = &frmBench,
       .updating = [&] { return frmBench.isRunning() && frmBench.runningJobs() > 0; },
       .endNow = [&] { frmBench.endSessionNow(); },
@@ -68,7 +68,7 @@ int main(int argc, char* argv[]) {
 
   kelvry::TfrmMain frmMain(kelvry::TMainWindowSetup::fromProgram());
   kelvry::initForms(frmMain);
-  const kelvry::TSessionEnd sessionEnd({
+  kelvry::TSessionEnd sessionEnd({
       .window = &frmMain,
       .updating = [&] { return frmMain.isJobRunning(); },
       .endNow = [&] { frmMain.endSessionNow(); },
