@@ -14,6 +14,7 @@
 #include "ui/error_handler.h"
 #include "ui/init_forms.h"
 #include "ui/main_window.h"
+#include "ui/session_end.h"
 
 namespace {
 
@@ -32,8 +33,13 @@ int runBench(kelvry::TApplication& app) {
     return 2;
   }
   kelvry::TfrmBench frmBench(std::move(setup));
+  kelvry::TSessionEnd sessionEnd({
+      .window = &frmBench,
+      .updating = [&] { return frmBench.isRunning() && frmBench.runningJobs() > 0; },
+      .endNow = [&] { frmBench.endSessionNow(); },
+  });
   frmBench.show();
-  return app.exec();
+  return sessionEnd.exitStatus(app.exec());
 }
 
 bool isBench(int argc, char* argv[]) {
@@ -62,6 +68,11 @@ int main(int argc, char* argv[]) {
 
   kelvry::TfrmMain frmMain(kelvry::TMainWindowSetup::fromProgram());
   kelvry::initForms(frmMain);
+  kelvry::TSessionEnd sessionEnd({
+      .window = &frmMain,
+      .updating = [&] { return frmMain.isJobRunning(); },
+      .endNow = [&] { frmMain.endSessionNow(); },
+  });
   frmMain.show();
-  return app.exec();
+  return sessionEnd.exitStatus(app.exec());
 }

@@ -107,6 +107,9 @@ public:
   void btnProgClick();
   void btnFileClick();
   void btnCancelClick();
+  // The session ends (a signal, a logout): the running job is cancelled as
+  // Cancel does and waited for, and the window closes without a question.
+  void endSessionNow();
   void menTest1Click();
   void menInfoFirmwareClick();
   void menInfoFileClick();

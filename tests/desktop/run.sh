@@ -45,6 +45,9 @@ check() {
 }
 within() { local seconds=$1 what=$2; shift 2; wait_for "$seconds" "$@" || { echo "    not within ${seconds}s: $what"; case_failed=1; return 1; }; }
 
+# Whether the process has ended (a child not yet waited for stays a zombie).
+has_ended() { [[ ! -e /proc/$1 ]] || [[ $(ps -o stat= -p "$1") == Z* ]]; }
+
 flash_is_the_image() { diff -q <(tail -n +9 "$image" | tr -d '\r' | sort) <(tr -d '\r' <"$work/flash.hex" | sort); }
 
 # --- the cases -----------------------------------------------------------------
@@ -167,6 +170,29 @@ cancel_from_the_keyboard() {
   check "the title is the caption again" test "$(title_of "$main")" == "$caption"
 }
 
+# A logout or a closed terminal sends the window SIGTERM during an update:
+# the update is cancelled at its next exchange, nobody is asked anything,
+# and the window ends by itself with 128 + 15.
+signal_ends_an_update() {
+  start_logger --baud 9600 --flash-out "$work/flash.hex" || return 1
+  local settings
+  settings=$(stty -g -F "$port")
+  start_window internal || return 1
+  within 5 "the main window has the focus" is_active "$main"
+  type_port_and_update
+  within 60 "the update makes progress" percent_in_title || return 1
+  kill -TERM "$app_pid"
+  within 30 "the window ends by itself" has_ended "$app_pid" || return 1
+  local status=0
+  wait "$app_pid" || status=$?
+  check "exit status 143 (not $status)" test "$status" -eq 143
+  # A program killed outright would leave them as the update set them.
+  check "the port's line settings were put back" test "$(stty -g -F "$port")" == "$settings"
+  check "the logger was erased" grep -q ': erase$' "$work/logger.err"
+  check "the logger was never started: it waits in its bootloader" \
+    bash -c "! grep -q 'start: application' '$work/logger.err' && test ! -e '$work/flash.hex'"
+}
+
 close_during_update_answered_with_enter() {
   start_logger --baud 38400 || return 1
   start_window internal || return 1
@@ -228,7 +254,7 @@ bench_from_the_keyboard() {
 
 cases=(bench_from_the_keyboard keyboard_only_update report_window_on_a_desktop large_scale_stays_on_the_screen
   report_goes_with_the_minimised_window overview_leaves_the_report_title_free
-  cancel_from_the_keyboard close_during_update_answered_with_enter question_goes_away_when_the_update_ends)
+  cancel_from_the_keyboard signal_ends_an_update close_during_update_answered_with_enter question_goes_away_when_the_update_ends)
 failed=()
 for name in "${cases[@]}"; do
   echo "== $name"

@@ -10,10 +10,11 @@ stop_programs() {
   programs=()
 }
 
-# Starts the virtual logger with the given options; sets $port.
+# Starts the virtual logger with the given options; sets $port. Its log
+# (logger.err) tells what the logger went through.
 start_logger() {
   : >"$work/logger.out"
-  "$logger" --quiet "$@" >"$work/logger.out" 2>"$work/logger.err" &
+  "$logger" "$@" >"$work/logger.out" 2>"$work/logger.err" &
   programs+=($!)
   wait_for 10 grep -q . "$work/logger.out" || { echo "the virtual logger did not start" >&2; return 1; }
   port=$(head -1 "$work/logger.out")

@@ -88,7 +88,7 @@ TEST(FrontEnds, TheSameCaseLeavesTheSameFilesAndRecordsFromTheCommandLineAndTheW
   const QString windowFolder = home.filePath("window");
   QProcess window;
   window.setProcessEnvironment(environment);
-  window.start(KELVRY_UPDATE, caseArguments(windowFolder));
+  window.start(KELVRY_UPDATE_WINDOW, caseArguments(windowFolder));
   ASSERT_TRUE(window.waitForStarted());
   const bool ended = QTest::qWaitFor(
       [&] {
@@ -96,9 +96,8 @@ TEST(FrontEnds, TheSameCaseLeavesTheSameFilesAndRecordsFromTheCommandLineAndTheW
         return cases.size() == 1 && readAll(QDir(windowFolder).filePath(cases.front())).contains("\nLogger 2: ");
       },
       120'000);
-  QTest::qWait(2000);  // the records' end follows the case report
-  window.kill();
-  window.waitForFinished();
+  window.terminate();  // ends as a logout would: what it holds is written first
+  window.waitForFinished(60'000);
   ASSERT_TRUE(ended) << window.readAllStandardError().toStdString();
 
   const TCaseLeft fromCli = whatIsLeft(cliFolder);

@@ -80,6 +80,9 @@ public:
 
   void btnStartClick();
   void btnStopClick();
+  // The session ends (a signal, a logout): the bench stops without asking,
+  // waits for its updates, writes the case report and closes.
+  void endSessionNow();
 
   // Controls, named for the tests.
   QLabel* lblCounts = nullptr;
