@@ -140,7 +140,7 @@ TEST_P(WindowSignals, TheBenchCancelsItsUpdateWritesItsRecordsAndExits) {
   const QString report = textOf(QDir(logs).filePath(cases.front()));
   EXPECT_TRUE(report.contains("Z (stopped)\n")) << report.toStdString();
   EXPECT_TRUE(report.contains("Program: kelvry-update ")) << report.toStdString();
-  EXPECT_TRUE(report.contains("Loggers: 1, succeeded 0, failed 1\n")) << report.toStdString();
+  EXPECT_TRUE(report.contains("Loggers: 1, succeeded 0, failed 0, cancelled 1\n")) << report.toStdString();
   EXPECT_TRUE(report.contains("  Result: 20 Process cancelled!\n")) << report.toStdString();
   EXPECT_TRUE(aReportHolds(logs, "Result: 20 Process cancelled!\n")) << "the logger's own report is whole";
 
