@@ -28,6 +28,7 @@
 #include "frontend/job_session.h"
 #include "frontend/platform_job_environment.h"
 #include "frontend/text_format.h"
+#include "frontend/version_defaults.h"
 #include "kelvry_version.h"
 #include "ui/bench/bench_row_text.h"
 #include "ui/click_only_keys.h"
@@ -359,6 +360,7 @@ void TfrmBench::startBench() {
   FBenchSettings.job.maxRepeats = kDefaultMaxRepeats;
   // Each port puts its own name in.
   FBenchSettings.job.request = jobRequest({}, TCmd::tCMD0, false, FSetup.sources, TJobChecks{});
+  FBenchSettings.job.request.versions = kBenchVersions;
   FBenchSettings.filters = FFilters;
   if (spnExpect->value() > 0) FBenchSettings.expect = spnExpect->value();
   FBenchSettings.pollEvery = FSetup.pollEvery;
