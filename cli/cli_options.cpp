@@ -46,6 +46,8 @@ struct TParsedValues {
   bool yes = false;
   bool trace = false;
   std::vector<std::string> maxRepeats;
+  std::vector<std::string> sameVersion;
+  bool allowOlder = false;
   std::vector<std::string> words;
   std::vector<std::string> records;
   std::vector<std::string> operatorName;
@@ -126,6 +128,15 @@ std::unique_ptr<CLI::App> makeParser(TParsedValues& v) {
                   "until the update succeeds or is cancelled.")
       ->option_text("<n>")
       ->allow_extra_args(false);
+  app->add_option("--same-version", v.sameVersion,
+                  "A logger that already runs the image's version: \"update\" installs it again, \"leave\" leaves "
+                  "it alone, not erased, and counts it as done (exit status 0). Default: update; leave with --bench.")
+      ->option_text("<update|leave>")
+      ->allow_extra_args(false);
+  app->add_flag("--allow-older", v.allowOlder,
+                "Install an image that is older than the firmware the logger runs. Without it such a logger is left "
+                "alone, not erased, and its job ends with status 50.")
+      ->disable_flag_override();
   app->add_option("--records", v.records,
                   "Keep a record of every update attempt in <store>: an SQLite file, \"default\" (records.sqlite "
                   "in the user's data folder) or a PostgreSQL server (postgresql://..., host=... dbname=..., "
@@ -414,6 +425,21 @@ std::string readMaxRepeats(const TParsedValues& v, TCliOptions& options) {
   return {};
 }
 
+// After the action: a bench starts from other defaults than a chosen logger.
+std::string readVersionValues(const TParsedValues& v, TCliOptions& options) {
+  if ((!v.sameVersion.empty() || v.allowOlder) && options.action != TAction::Update)
+    return "--same-version and --allow-older apply to an update only";
+  options.versions = options.bench ? kBenchVersions : kChosenLoggerVersions;
+  std::string same;
+  if (std::string error = singleValue(v.sameVersion, "--same-version", "update or leave", same); !error.empty())
+    return error;
+  if (same == "update") options.versions.sameVersion = TSameVersion::Update;
+  else if (same == "leave") options.versions.sameVersion = TSameVersion::LeaveAlone;
+  else if (!same.empty()) return "--same-version needs update or leave, not '" + shownArgument(same) + "'";
+  if (v.allowOlder) options.versions.olderImage = TOlderImage::Allow;
+  return {};
+}
+
 std::string readOptionWords(const TParsedValues& v, TCliOptions& options) {
   for (const std::string& word : v.words) {
     if (!isOptionWord(word))
@@ -473,7 +499,7 @@ TCliParseResult parseCliOptions(const std::vector<std::string>& arguments) {
 
   for (const auto& step :
        {chooseAction, readValues, readBenchValues, readRecordValues, checkModifiers, readMaxRepeats,
-        readOptionWords}) {
+        readVersionValues, readOptionWords}) {
     result.error = step(values, options);
     if (!result.error.empty()) return result;
     if (options.action == TAction::Help || options.action == TAction::Version) return result;
@@ -515,9 +541,12 @@ std::string helpText() {
          "  loggers have finished; --simulate n plugs in n virtual loggers a few\n"
          "  seconds apart and ends once each is done. stderr carries the counts\n"
          "  above the live lines and \"<port>: done, unplug it\" for each logger.\n"
+         "  A logger that already runs the image's version is left alone, not\n"
+         "  erased, and counted as done (--same-version update installs it again).\n"
          "\n"
          "Exit status:\n"
-         "  0       success (update completed, or the listing was printed)\n"
+         "  0       success (update completed, a logger left alone because it already\n"
+         "          runs the image's version, or the listing was printed)\n"
          "  1       unexpected failure\n"
          "  2       usage error, unreadable update file, or an unconfirmed update\n"
          "          without a terminal\n"
@@ -529,6 +558,8 @@ std::string helpText() {
          "  30      communication failed and --max-repeats was reached\n"
          "  40-47   the logger refused or the update failed (44: read-back error and\n"
          "          --max-repeats was reached)\n"
+         "  50      the image is older than the logger's firmware: not installed, the\n"
+         "          logger not erased (--allow-older installs it)\n"
          "  70      --info-only: the logger's data were read\n"
          "  80      several loggers were updated at once and not all of them\n"
          "          succeeded; the summary (or each port's JSON result) gives each\n"
@@ -558,6 +589,15 @@ std::string helpText() {
          "  --history lists the records, --latest each logger's last one; a server's\n"
          "  history shows this bench's records still waiting for it, and when the\n"
          "  server cannot be reached those alone, exiting 1.\n"
+         "\n"
+         "Versions:\n"
+         "  Before anything is erased, the chosen image's version is compared with\n"
+         "  the version of the firmware the logger runs (a logger found in its\n"
+         "  bootloader has none, and nothing is refused). A newer image is installed.\n"
+         "  The same version is installed again, and the report says so; with\n"
+         "  --bench, or --same-version leave, the logger is left alone instead. An\n"
+         "  older image is installed only with --allow-older. A logger that is not\n"
+         "  updated is restarted with the firmware it ran.\n"
          "\n"
          "Repeats:\n"
          "  A communication failure repeats the update 1.5 s later, a read-back error\n"

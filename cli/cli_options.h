@@ -8,6 +8,7 @@
 #include "driver/simulated_bench.h"
 #include "frontend/job_session.h"
 #include "frontend/run_options.h"
+#include "frontend/version_defaults.h"
 #include "records/history_filter.h"
 
 // The command line of kelvry-update-cli: one action, its modifiers, and the
@@ -38,6 +39,10 @@ struct TCliOptions {
   bool trace = false;        // --trace: show every notification
   // --max-repeats: bound for the automatic repeats; none: "unlimited"
   std::optional<int> maxRepeats = kDefaultMaxRepeats;
+  // What an image that is not newer than the logger's firmware gets: the
+  // defaults of a chosen logger or of a bench, then --same-version and
+  // --allow-older.
+  TVersionAllowances versions = kChosenLoggerVersions;
   std::vector<std::string> optionWords;  // the window's option words, in command-line order
   // What the option words and the internal-mode switch make of this run;
   // filled in by main() once the switch is read.

@@ -17,7 +17,7 @@ std::string valueNoun(const std::string& option) {
   static const std::map<std::string, std::string, std::less<>> kNouns{
       {"--port", "a port name"},        {"--log-dir", "a folder"},
       {"--file", "a file name"},        {"--file-info", "a file name"},
-      {"--max-repeats", "a number"}};
+      {"--max-repeats", "a number"},    {"--same-version", "update or leave"}};
   const auto noun = kNouns.find(option);
   return noun != kNouns.end() ? noun->second : "a value";
 }

@@ -37,6 +37,8 @@ namespace kelvry {
 
 struct TBenchSettings {
   TJobViewSettings job;  // what every logger gets; port and port text are set per port
+  // (job.request.versions: what an image that is not newer than a logger's
+  // firmware gets; a bench starts from kBenchVersions, version_defaults.h)
   std::vector<TPortFilter> filters;  // none: every port the source gives
   // End once this many loggers have finished (no more are taken); none:
   // run until cancelled.

@@ -28,7 +28,8 @@ inline constexpr int kExitRecordsIncomplete = 81;
 int successStatus(bool readInfoOnly);
 
 // The exit status for the error code of a failed job: the code itself when
-// the engine defines it, kExitUnexpected otherwise (0 included).
+// the engine defines it, kExitUnexpected otherwise (0 included); a logger
+// left alone at the image's version (err::SameVersionLeftAlone) exits 0.
 int exitStatusForError(int32_t errorCode);
 
 }  // namespace kelvry

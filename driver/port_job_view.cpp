@@ -12,8 +12,11 @@ namespace kelvry {
 namespace {
 
 // Whether the port's new firmware was started: only then is there a
-// logger "after".
-bool firmwareStarted(int exitStatus) { return exitStatus == kExitSuccess || exitStatus == err::CancelledAfterStart; }
+// logger "after". A logger left alone at its version ends with success too,
+// but its flash was never touched.
+bool firmwareStarted(int exitStatus, TLoggerState state) {
+  return state != TLoggerState::Unchanged && (exitStatus == kExitSuccess || exitStatus == err::CancelledAfterStart);
+}
 
 }  // namespace
 
@@ -137,13 +140,13 @@ TPortRecord TPortJobView::record() const {
   if (firstClass_ && firstVersion_) record.loggerBefore = loggerText(*firstClass_, *firstVersion_);
   record.exitStatus = exitStatus_;
   // While a job runs (a milestone's record) nothing has ended yet.
-  if (!busy_ && firmwareStarted(record.exitStatus)) {
+  if (!busy_ && firmwareStarted(record.exitStatus, loggerState_)) {
     record.image = chosenImage_;
     record.imageSha256 = imageSha256(FirmwareSources(), chosenSource_);
   }
   // The new firmware answers with its class; its version is the image's.
   // Error 21 skipped that answer.
-  if (!busy_ && record.exitStatus == kExitSuccess && lastClass_)
+  if (!busy_ && loggerState_ == TLoggerState::Updated && lastClass_)
     record.loggerAfter = loggerText(
         *lastClass_, static_cast<uint16_t>((chosenHeader_.tarvo_verH << 8) | (chosenHeader_.tarvo_verL & 0xFF)));
   if (chosenSource_ >= 0) {

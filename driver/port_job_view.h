@@ -74,6 +74,7 @@ public:
   const TFirmwareSources& FirmwareSources() const override { return session_.request().sources; }
   int32_t SelectedSource() const override { return session_.selectedSource(); }
   TSerialFailure SerialFailure() const override { return session_.lastResult().serialFailure; }
+  std::optional<TFirmwareVersion> FirmwareFound() const override { return session_.lastResult().versions.running; }
   void EndJob() override;
   void RepeatAfterProgrammingError() override;
   void RepeatAfterCommFailure(TCmd cmd) override;

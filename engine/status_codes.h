@@ -24,6 +24,10 @@ inline constexpr int32_t InvalidAnswer = 46;      // info or update-ID read fail
 inline constexpr int32_t NoMatchingSource = 47;
 inline constexpr int32_t NotRecorded = 48;        // the attempt could not be recorded before the
                                                   // erase: nothing was erased
+inline constexpr int32_t SameVersionLeftAlone = 49;  // the logger already runs the image's version and the
+                                                     // run leaves such loggers alone: nothing was erased
+inline constexpr int32_t OlderImageRefused = 50;  // the image is older than the logger's firmware and the
+                                                  // run did not allow it: nothing was erased
 inline constexpr int32_t ReadInfoOnly = 70;       // job stopped after the selection
 }  // namespace err
 
@@ -43,6 +47,9 @@ inline constexpr uint32_t UpdateClass = 25;
 inline constexpr uint32_t SourceSelected = 26;    // value: TCmd ordinal
 inline constexpr uint32_t CheckingSource = 27;    // value: source number
 inline constexpr uint32_t UpdateInfo = 28;
+inline constexpr uint32_t SameVersion = 29;       // installed again; value: the version word it runs
+inline constexpr uint32_t OlderImage = 30;        // older image installed as allowed; value: the
+                                                  // version word of the firmware it replaces
 inline constexpr uint32_t VectorTable = 40;       // 0 held back, 1 programming now
 }  // namespace ntf
 

@@ -48,8 +48,8 @@ uint16_t upidBlockAddress(uint16_t platform) {
 }
 
 TBrisolcCommThread::TBrisolcCommThread(const TUpdateRequest& request, TCommLink& link, INotificationSink& sink,
-                                       std::atomic<int32_t>& selected)
-    : FRequest(request), FLink(link), FSink(sink), selectedSource(selected) {}
+                                       std::atomic<int32_t>& selected, TVersionFinding& versions)
+    : FRequest(request), FLink(link), FSink(sink), selectedSource(selected), FVersions(versions) {}
 
 void TBrisolcCommThread::doJob() {
   identifyAndEnterBootloader();
@@ -61,6 +61,7 @@ void TBrisolcCommThread::doJob() {
   selectSource(data);
   const int32_t n = checkLastLine();
   checkEveryLine(n);
+  weighVersions();
   programSource(n);
   restartAndConfirmClass();
 }
@@ -79,10 +80,15 @@ uint16_t TBrisolcCommThread::queryIdentity() {
 
 // A running application is sent the jump once; after it the logger must
 // answer as its bootloader. Waiting for the restart is left to the attempts
-// and time-outs of the second identity query.
+// and time-outs of the second identity query. Only the application's answer
+// tells the version of this firmware: the bootloader tells its own, and
+// another class (let through in internal mode) is another firmware, whose
+// version says nothing about the images.
 void TBrisolcCommThread::identifyAndEnterBootloader() {
   for (int pass = 1;; ++pass) {
     const uint16_t classWord = queryIdentity();
+    if (pass == 1 && classWord == kApplicationClass)
+      FVersions.running = versionOfWord(makeWord(FLink.replyFrame()[4], FLink.replyFrame()[5]));
     if (classWord == kBootloaderClass) return;
     if (pass == 2 || (FRequest.checks.bCheckFirmware && classWord != kApplicationClass))
       throw ETarvo(err::NotInBootloader);
@@ -180,6 +186,54 @@ void TBrisolcCommThread::checkEveryLine(int32_t n) {
   if (!problem) return;
   post(ntf::LineNotRecord, problem->lineIndex);
   throw ETarvo(err::ConversionError, problem->what).atLine(problem->lineIndex);
+}
+
+// Weighed once the image is known to be sound and before the "Update ..."
+// line: a logger that must not get the image hears no erase, and its report
+// does not announce an update that will not come. A repeat whose first job
+// got past here goes on without weighing again: its logger may be erased by
+// now, and the run's decision stands.
+void TBrisolcCommThread::weighVersions() {
+  if (FVersions.passed) return;
+  const TFirmwareVersion image{FHeader.tarvo_verH, FHeader.tarvo_verL};
+  const std::optional<TFirmwareVersion> running = FVersions.running;
+  switch (versionVerdict(running, image, FRequest.versions)) {
+    case TVersionVerdict::Install: break;
+    case TVersionVerdict::LeaveAlone: leaveAsFound(err::SameVersionLeftAlone);
+    case TVersionVerdict::Refuse: leaveAsFound(err::OlderImageRefused);
+    case TVersionVerdict::Ask:
+      if (!askOlderImage(*running, image)) leaveAsFound(err::OlderImageRefused);
+      break;
+  }
+  const TVersionStep step = versionStep(running, image);
+  if (step == TVersionStep::Same) post(ntf::SameVersion, wordOfVersion(*running));
+  if (step == TVersionStep::Older) post(ntf::OlderImage, wordOfVersion(*running));
+  FVersions.passed = true;
+}
+
+bool TBrisolcCommThread::askOlderImage(TFirmwareVersion running, TFirmwareVersion image) {
+  if (!FRequest.askOlderImage) return false;
+  const bool install = FRequest.askOlderImage(running, image, *FRequest.cancel);
+  // The wait ended by a cancel: the user stopped the job, whatever the answer.
+  if (FRequest.cancel->isCancelled()) throw ETarvo(err::Cancelled);
+  return install;
+}
+
+// A logger the job will not update is left as it was found: nothing was
+// erased, and the start command brings the firmware it runs back out of the
+// bootloader the jump put it in. It confirms with its identity. The job ends
+// with the refusal whatever the restart does: a logger that stays in its
+// bootloader still holds its firmware, and a cancel there stops only the
+// restart.
+void TBrisolcCommThread::leaveAsFound(int32_t errorCode) {
+  try {
+    FLink.pauseOrCancel(kPauseBeforeStartMs);
+    sendBootloaderCommand(kRecStart, 0);
+    FLink.pauseOrCancel(kPauseForRestartMs);
+    queryIdentity();
+  } catch (const ETarvo&) {
+  }
+  throw ETarvo(errorCode);
 }
 
 void TBrisolcCommThread::sendBootloaderCommand(uint8_t command, uint8_t n) {
@@ -280,7 +334,7 @@ namespace {
 // Opens the port, wakes the logger and runs the job; the port is closed
 // again whatever happens.
 void openAndRun(const TUpdateRequest& request, ISerialTransport& port, IClock& clock, INotificationSink& sink,
-                std::atomic<int32_t>& selectedSource) {
+                std::atomic<int32_t>& selectedSource, TVersionFinding& versions) {
   if (!port.open(request.sPort, kBaudRate)) throw ETarvo(err::PortNotReady, "", port.lastFailure());
   struct TCloseOnExit {
     ISerialTransport& port;
@@ -288,7 +342,7 @@ void openAndRun(const TUpdateRequest& request, ISerialTransport& port, IClock& c
   } closeOnExit{port};
 
   TCommLink link(port, clock, *request.cancel);
-  TBrisolcCommThread job(request, link, sink, selectedSource);
+  TBrisolcCommThread job(request, link, sink, selectedSource, versions);
   job.resetProgress();
   // A cancel during these pauses is seen by the next frame's attempt.
   link.sendCommand(false, kWakeUp);
@@ -309,11 +363,13 @@ std::unique_ptr<ISerialTransport> makeTransport(const TJobEnvironment& environme
 TJobResult runUpdateJob(const TUpdateRequest& request, const TJobEnvironment& environment, INotificationSink& sink,
                         std::atomic<int32_t>& selectedSource) {
   TJobResult result;
+  result.versions = request.earlier;
   std::exception_ptr failure;
   std::unique_ptr<ISerialTransport> port;
   try {
     port = makeTransport(environment, *request.cancel);
-    openAndRun(request, *port, environment.clock ? *environment.clock : steadyClock(), sink, selectedSource);
+    openAndRun(request, *port, environment.clock ? *environment.clock : steadyClock(), sink, selectedSource,
+               result.versions);
   } catch (const ETarvo& e) {
     failure = std::current_exception();
     result.errorCode = e.iException;

@@ -10,14 +10,16 @@
 namespace kelvry {
 
 // The update job: identifies the logger, brings it into its bootloader,
-// reads its identity data, picks the matching firmware, erases, programs
-// every line with read-back (the vector table last), restarts the logger and
-// confirms its class. It talks through the link it is given and owns all
-// its state; failures are raised as ETarvo codes.
+// reads its identity data, picks the matching firmware, weighs its version
+// against the logger's firmware, erases, programs every line with read-back
+// (the vector table last), restarts the logger and confirms its class. It
+// talks through the link it is given and owns all its state; failures are
+// raised as ETarvo codes. `versions` starts as the request's earlier finding
+// and follows what this job finds.
 class TBrisolcCommThread {
 public:
   TBrisolcCommThread(const TUpdateRequest& request, TCommLink& link, INotificationSink& sink,
-                     std::atomic<int32_t>& selectedSource);
+                     std::atomic<int32_t>& selectedSource, TVersionFinding& versions);
 
   void doJob();
 
@@ -44,6 +46,9 @@ private:
   void selectSource(const TLoggerData& data);
   int32_t checkLastLine();
   void checkEveryLine(int32_t n);
+  void weighVersions();
+  bool askOlderImage(TFirmwareVersion running, TFirmwareVersion image);
+  [[noreturn]] void leaveAsFound(int32_t errorCode);
   void programSource(int32_t n);
   void programLine(const std::string& line, int32_t lineIndexOnError);
   void sendBootloaderCommand(uint8_t command, uint8_t n);
@@ -57,6 +62,7 @@ private:
   TCommLink& FLink;
   INotificationSink& FSink;
   std::atomic<int32_t>& selectedSource;
+  TVersionFinding& FVersions;
   THexCodec FHex;          // the codec's working record and line
   TBl3FileHeader FHeader;  // header of the matched source
   int32_t FnProgres = 0;

@@ -12,6 +12,7 @@
 #include "engine/comm_command.h"
 #include "engine/notification_sink.h"
 #include "engine/status_codes.h"
+#include "engine/version_rule.h"
 #include "firmware/firmware_sources.h"
 #include "serial/transport.h"
 
@@ -37,6 +38,12 @@ enum class TJobMilestone {
 // at a later milestone is not the job's concern and is dropped.
 using TMilestoneHook = std::function<void(TJobMilestone)>;
 
+// Called on the job's thread, and waited for, when the chosen image is older
+// than the firmware the logger runs and the run asks a person: true installs
+// it. A cancel of `cancel` must end the wait; the job then ends cancelled.
+using TOlderImageQuestion =
+    std::function<bool(TFirmwareVersion running, TFirmwareVersion image, const TCancelToken& cancel)>;
+
 // Everything one job needs, fixed when it starts. Jobs share nothing else,
 // so several can run side by side.
 struct TUpdateRequest {
@@ -51,6 +58,14 @@ struct TUpdateRequest {
   std::shared_ptr<TCancelToken> cancel = std::make_shared<TCancelToken>();
   // Empty: the job records nothing and goes straight on.
   TMilestoneHook milestone;
+  // What the run allows when the chosen image is not newer than the
+  // firmware the logger runs (engine/version_rule.h).
+  TVersionAllowances versions;
+  // Asked when `versions` says Ask; empty: such an image is refused.
+  TOlderImageQuestion askOlderImage;
+  // What an earlier job of the same start found; TJobSession hands it to
+  // the start's automatic repeats.
+  TVersionFinding earlier;
 };
 
 // How a job ended.
@@ -63,6 +78,9 @@ struct TJobResult {
   // The firmware line a conversion (42) or read-back (44) error is about.
   std::optional<int32_t> lineIndex;
   int32_t selectedSource = -1;           // the source the job chose; -1 none
+  // The logger's firmware version and the version rule's decision, the
+  // earlier job's included.
+  TVersionFinding versions;
 };
 
 // Where a job finds its serial line and its time, handed down by the front

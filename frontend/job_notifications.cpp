@@ -8,6 +8,7 @@
 #include "firmware/identity_names.h"
 #include "frontend/port_open_advice.h"
 #include "frontend/text_format.h"
+#include "frontend/version_texts.h"
 
 namespace kelvry {
 
@@ -80,9 +81,15 @@ void progress(IJobView& view, int32_t value) {
   view.SetApplicationTitle(format("%d%%", view.ProgressPosition()));
 }
 
+TFirmwareVersion imageVersion(const IJobView& view) {
+  const TBl3FileHeader h = headerOf(view, view.SelectedSource());
+  return {h.tarvo_verH, h.tarvo_verL};
+}
+
 void jobFailed(IJobView& view, int32_t errorCode) {
   view.EndJob();
-  view.Beep();
+  // A logger that already runs the image's version is done, not failed.
+  if (errorCode != err::SameVersionLeftAlone) view.Beep();
   const std::string text = errorText(errorCode, view.PortText());
   switch (errorCode) {
     case err::SerialIo:
@@ -101,6 +108,12 @@ void jobFailed(IJobView& view, int32_t errorCode) {
       // A read-back difference is usually a disturbed line: try it all again.
       toReportAndStatus(view, text);
       view.RepeatAfterProgrammingError();
+      break;
+    case err::SameVersionLeftAlone:
+      toAllThree(view, leftAloneText(view.FirmwareFound().value_or(imageVersion(view))));
+      break;
+    case err::OlderImageRefused:
+      toAllThree(view, olderImageRefusedText(view.FirmwareFound(), imageVersion(view), view.PortChooser()));
       break;
     default:
       toAllThree(view, text);
@@ -152,6 +165,10 @@ std::string errorText(int32_t errorCode, const std::string& sPortText) {
     case err::NoMatchingSource: return "There is no update available or the logger has another update ID!";
     case err::ReadInfoOnly: return "Only read update info!";
     case err::NotRecorded: return "Aborted because the update could not be recorded! The logger was not erased.";
+    // Without the versions, which the job's view words in (version_texts.h).
+    case err::SameVersionLeftAlone: return "The logger already runs the image's version; it was not erased.";
+    case err::OlderImageRefused:
+      return "The image is older than the logger's firmware; it was not installed and the logger was not erased.";
     default: return "Fatal Exception has occurred!";
   }
 }
@@ -192,6 +209,10 @@ void WMWorkerNotify(IJobView& view, uint32_t code, int32_t value) {
       break;
     case ntf::UpdateInfo:
       view.AddReportLine(format("Update Info %.4X", static_cast<unsigned>(value)));
+      break;
+    case ntf::SameVersion: view.AddReportLine(sameVersionLine(versionOfWord(low16(value)))); break;
+    case ntf::OlderImage:
+      view.AddReportLine(olderImageLine(versionOfWord(low16(value)), imageVersion(view)));
       break;
     case ntf::VectorTable: vectorTable(view, value); break;
     default: break;  // codes the worker does not post

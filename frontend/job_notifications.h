@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/comm_command.h"
+#include "engine/version_rule.h"
 #include "firmware/firmware_sources.h"
 #include "frontend/port_open_advice.h"
 #include "serial/transport.h"
@@ -48,6 +50,9 @@ public:
   virtual int32_t SelectedSource() const = 0;
   // Why the port failed, once the job has ended with error 10 or 11.
   virtual TSerialFailure SerialFailure() const = 0;
+  // The version of the firmware the logger ran when the job found it, once
+  // the job has ended; empty when it was found in its bootloader.
+  virtual std::optional<TFirmwareVersion> FirmwareFound() const = 0;
 
   // Returns to idle.
   virtual void EndJob() = 0;

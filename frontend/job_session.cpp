@@ -28,18 +28,24 @@ void TJobSession::start(TUpdateRequest request) {
 }
 
 void TJobSession::repeat(TUpdateRequest request) {
-  release();
-  request_ = std::move(request);
-  ++repeats_;
+  repeatWith(std::move(request));
   run();
 }
 
 void TJobSession::repeatWithFreshCancel(TUpdateRequest request) {
-  release();
-  request_ = std::move(request);
-  ++repeats_;
+  repeatWith(std::move(request));
   bCancel = runCancel_->makeChild();
   run();
+}
+
+// A repeat finds the logger in the bootloader the last job may have jumped
+// into: what that job knew of its firmware, and whether it got past the
+// version rule, still holds.
+void TJobSession::repeatWith(TUpdateRequest request) {
+  release();
+  request_ = std::move(request);
+  request_.earlier = lastResult_.versions;
+  ++repeats_;
 }
 
 void TJobSession::run() {

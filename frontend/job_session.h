@@ -39,7 +39,8 @@ public:
   // run is) and `request` run with a child of it.
   void start(TUpdateRequest request);
   // An automatic repeat: runs `request` (the front end builds it as for a
-  // start) with a new child of the session token. A Cancel pressed before
+  // start) with a new child of the session token, and with what the last
+  // job found of the logger's firmware (TUpdateRequest::earlier). A Cancel pressed before
   // or during the wait has cancelled that token, so the new worker stops at
   // its first attempt.
   void repeat(TUpdateRequest request);
@@ -73,6 +74,7 @@ public:
 
 private:
   void run();
+  void repeatWith(TUpdateRequest request);
 
   INotificationSink& sink_;
   const std::shared_ptr<TCancelToken> runCancel_;

@@ -105,7 +105,8 @@ wine "$qt_build/ui/kelvry-update.exe" --bench --expect 1 --yes --log-dir "$recor
 bench_pid=$!
 check "the bench window opens" wait_for 60 window_named '^Kelvry Bench$'
 sleep 2  # the bench runs and sees no logger yet
-"$sim" --quiet --flash-out "$work/bench-flash.hex" >"$work/sim2.out" &
+# Due for its update: a bench leaves a logger at the image's version alone.
+"$sim" --quiet --version 2.88 --flash-out "$work/bench-flash.hex" >"$work/sim2.out" &
 logger_pid=$!
 wait_for 10 grep -q . "$work/sim2.out" || { echo "the virtual logger did not start" >&2; exit 1; }
 ln -sfn "$(head -n1 "$work/sim2.out")" "$WINEPREFIX/dosdevices/com8"

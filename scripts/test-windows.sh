@@ -192,7 +192,7 @@ bench_status=0
 timeout --kill-after=5 120 wine "$cli" --bench --expect 1 --yes >"$work/out" 2>"$work/err" &
 bench_runner=$!
 sleep 3  # the bench is running and sees no logger yet
-start_logger
+start_logger --version 2.88  # due for its update: a bench leaves a logger at the image's version alone
 ln -sfn "$(readlink "$WINEPREFIX/dosdevices/com7")" "$WINEPREFIX/dosdevices/com8"
 rm -f "$WINEPREFIX/dosdevices/com7"
 wine reg add 'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM' /v '\Device\VCP1' /t REG_SZ /d COM8 /f >/dev/null 2>&1

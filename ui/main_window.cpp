@@ -37,6 +37,8 @@
 #include "frontend/repeat_rules.h"
 #include "frontend/run_options.h"
 #include "frontend/update_question.h"
+#include "frontend/version_defaults.h"
+#include "frontend/version_texts.h"
 #include "ui/window_docking.h"
 
 namespace kelvry {
@@ -353,6 +355,9 @@ void TfrmMain::startJob(TCmd cmd, TJobStart how) {
   setBusyState(true);
   TUpdateRequest request = jobRequest(FPort.toStdString(), cmd, chkReadInfoOnly->isChecked(), FJobFirmware,
                                       FRunOptions.jobChecks());
+  // The user chose this logger: an older image goes in only when they say so.
+  request.versions = kWindowVersions;
+  request.askOlderImage = FOlderImageGate.question();
   try {
     switch (how) {
       case TJobStart::ByUser: FSession.start(std::move(request)); break;
@@ -468,6 +473,10 @@ void TfrmMain::repeatJob() {
 }
 
 void TfrmMain::WMWorkerNotify(uint32_t code, int32_t value) {
+  if (code == kOlderImageQuestion) {
+    answerOlderImageQuestion(value);
+    return;
+  }
   if (FClosing) return;
   if (FRepeatTimer.isActive()) {
     FDeferred.push_back({code, value});
@@ -573,6 +582,15 @@ std::string TfrmMain::PortText() const { return typedPortName(cbxPort->currentTe
 
 bool TfrmMain::askConfirmation(const QString& sQuestion, TDefaultAnswer defaultAnswer) {
   return dialogHooks().confirm(this, sQuestion, defaultAnswer);
+}
+
+// The job waits before the erase until the user has answered; a window that
+// closes meanwhile has cancelled the job, which stops waiting by itself.
+void TfrmMain::answerOlderImageQuestion(int32_t value) {
+  const TOlderImageAsked asked = olderImageAsked(value);
+  const bool install =
+      !FClosing && askConfirmation(toQt(olderImageQuestion(asked.running, asked.image)), TDefaultAnswer::No);
+  FOlderImageGate.answer(install);
 }
 
 // A job without a port could only fail; the user hears so before being

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "frontend/job_end_advice.h"
 #include "frontend/job_notifications.h"
 #include "frontend/job_session.h"
+#include "frontend/older_image_gate.h"
 #include "frontend/platform_job_environment.h"
 #include "frontend/run_options.h"
 #include "frontend/time_left.h"
@@ -95,6 +97,7 @@ public:
     return FSession.running() ? FSession.selectedSource() : selectedSource;
   }
   TSerialFailure SerialFailure() const override { return FSession.lastResult().serialFailure; }
+  std::optional<TFirmwareVersion> FirmwareFound() const override { return FSession.lastResult().versions.running; }
   void EndJob() override;
   void RepeatAfterProgrammingError() override;
   void RepeatAfterCommFailure(TCmd cmd) override;
@@ -180,6 +183,7 @@ private:
   void stopJobForClose();
   void withdrawStaleCloseQuestion();
   bool askConfirmation(const QString& sQuestion, TDefaultAnswer defaultAnswer = TDefaultAnswer::Yes);
+  void answerOlderImageQuestion(int32_t value);
   void dockReportWindow();
   void showTimeLeft(int iPercent);
   void clearTimeLeft();
@@ -229,6 +233,8 @@ private:
 
   // Declared before the session: its worker posts into it until it ends.
   TWindowNotificationSink FSink;
+  // Where a job waits while the user is asked about an older image.
+  TOlderImageGate FOlderImageGate{FSink};
   TJobSession FSession{FSink, FSetup.jobEnvironment};
 };
 

@@ -24,6 +24,7 @@ TBenchCaseSettings caseSettings(const TCliOptions& options, TFirmwareSources sou
   bench.job.maxRepeats = options.maxRepeats;
   // Each port puts its own name in.
   bench.job.request = jobRequest({}, TCmd::tCMD0, options.infoOnly, std::move(sources), options.run.jobChecks());
+  bench.job.request.versions = options.versions;
   bench.filters = options.portFilters;
   bench.expect = options.expect;
   // A virtual bench ends once each of its loggers was updated.

@@ -34,6 +34,7 @@ TRunSettings runSettings(const TCliOptions& options, TFirmwareSources sources, s
   settings.job.maxRepeats = options.maxRepeats;
   // Each port puts its own name in.
   settings.job.request = jobRequest({}, TCmd::tCMD0, options.infoOnly, std::move(sources), options.run.jobChecks());
+  settings.job.request.versions = options.versions;
   settings.output.ports = std::move(ports);
   settings.output.json = options.json;
   settings.output.stderrIsTerminal = terminal.stderrIsTerminal;

@@ -54,7 +54,8 @@ TEST(CliFleet, UpdatesSeveralVirtualLoggersAtOnceWithASummary) {
   ASSERT_EQ(summary.size(), 4) << run.out.toStdString();
   EXPECT_TRUE(summary[0].startsWith("Port")) << summary[0].toStdString();
   for (int i = 1; i < 4; ++i) {
-    EXPECT_TRUE(summary[i].contains("Kelvry Series V2.92  Kelvry Series V2.92  Kelvry V2.92")) << summary[i].toStdString();
+    // A virtual logger runs V2.88 and gets the image's V2.92.
+    EXPECT_TRUE(summary[i].contains("Kelvry Series V2.88  Kelvry Series V2.92  Kelvry V2.92")) << summary[i].toStdString();
     EXPECT_TRUE(summary[i].endsWith(kSuccess));
   }
 }

@@ -184,7 +184,45 @@ INSTANTIATE_TEST_SUITE_P(
                      "--port-filter needs a USB vendor and product id as vvvv:pppp, with a serial number as "
                      "vvvv:pppp:serial if wanted, not '0403'"},
         TWordingCase{{"--bench", "--simulate", "--port-filter", "0403:6001"},
-                     "--port-filter chooses USB serial ports; virtual loggers have none"}));
+                     "--port-filter chooses USB serial ports; virtual loggers have none"},
+        TWordingCase{{"--simulate", "--same-version", "keep"}, "--same-version needs update or leave, not 'keep'"},
+        TWordingCase{{"--simulate", "--same-version", "leave", "--same-version", "update"},
+                     "give --same-version only once"},
+        TWordingCase{{"--simulate", "--same-version"}, "--same-version needs update or leave"},
+        TWordingCase{{"--list-firmware", "--allow-older"}, "--same-version and --allow-older apply to an update only"},
+        TWordingCase{{"--history", "--same-version", "leave"},
+                     "--same-version and --allow-older apply to an update only"},
+        TWordingCase{{"--simulate", "--allow-older=1"}, "--allow-older takes no value ('--allow-older=1')"}));
+
+// A chosen logger is updated at its own version and refuses an older image;
+// a bench leaves a logger at the image's version alone. The options change
+// either.
+struct TVersionsCase {
+  TWords arguments;
+  TVersionAllowances versions;
+};
+
+std::ostream& operator<<(std::ostream& out, const TVersionsCase& c) { return out << joined(c.arguments); }
+
+class CliVersions : public ::testing::TestWithParam<TVersionsCase> {};
+
+TEST_P(CliVersions, StartFromWhoChoseTheLoggers) {
+  const TCliParseResult result = parseCliOptions(withProgram(GetParam().arguments));
+  ASSERT_EQ(result.error, "");
+  EXPECT_EQ(result.options.versions, GetParam().versions);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Allowances, CliVersions,
+    ::testing::Values(
+        TVersionsCase{{"--port", "ttyUSB0"}, {TSameVersion::Update, TOlderImage::Refuse}},
+        TVersionsCase{{"--all-ports"}, {TSameVersion::Update, TOlderImage::Refuse}},
+        TVersionsCase{{"--simulate", "2", "--same-version", "leave"}, {TSameVersion::LeaveAlone, TOlderImage::Refuse}},
+        TVersionsCase{{"--port", "ttyUSB0", "--allow-older"}, {TSameVersion::Update, TOlderImage::Allow}},
+        TVersionsCase{{"--bench"}, {TSameVersion::LeaveAlone, TOlderImage::Refuse}},
+        TVersionsCase{{"--bench", "--same-version", "update"}, {TSameVersion::Update, TOlderImage::Refuse}},
+        TVersionsCase{{"--bench", "--simulate", "--allow-older", "--same-version", "leave"},
+                      {TSameVersion::LeaveAlone, TOlderImage::Allow}}));
 
 TEST(CliOptions, KeepsTheValuesOfABench) {
   const TCliParseResult result =

@@ -58,8 +58,8 @@ TEST_P(CliRecords, ABenchKeepsEveryLoggerAndHistoryLatestShowsThem) {
                   .hasMatch())
       << rows[0].toStdString();
   for (int i = 1; i < 4; ++i) {
-    // The virtual loggers run the image's version already.
-    EXPECT_TRUE(rows[i].contains("Kelvry Series V2.92  Kelvry Series V2.92  Kelvry V2.92")) << rows[i].toStdString();
+    // The virtual loggers run V2.88 and get the image's V2.92.
+    EXPECT_TRUE(rows[i].contains("Kelvry Series V2.88  Kelvry Series V2.92  Kelvry V2.92")) << rows[i].toStdString();
     EXPECT_TRUE(QRegularExpression(R"(  ok +updated +mara +\S+$)").match(rows[i]).hasMatch()) << rows[i].toStdString();
   }
 
@@ -114,7 +114,7 @@ TEST_P(CliRecords, ARunKilledAfterTheEraseLeavesTheAttemptOnRecordAsErased) {
   EXPECT_TRUE(record["firmware"].is_null());
   EXPECT_EQ(record["imageVersion"], "V2.92");
   EXPECT_EQ(record["imageSha256"].get<std::string>().size(), 64u);
-  EXPECT_EQ(record["loggerBefore"], "Kelvry Series V2.92");
+  EXPECT_EQ(record["loggerBefore"], "Kelvry Series V2.88");
   EXPECT_TRUE(record["loggerAfter"].is_null()) << "the new firmware never answered";
 
   const test::TCliRun erased = cli_.run({"--history", "--records", records, "--latest", "--state", "erased", "--json"});

@@ -45,6 +45,9 @@ protected:
     if (hasFile) r.sources = TFirmwareSources(std::make_shared<const TUpdateFile>(TUpdateFile{fileHeader, fileLines}));
     r.cancel = bCancel;
     r.milestone = hook;
+    r.versions = versions;
+    r.askOlderImage = askOlderImage;
+    r.earlier = earlier;
     return r;
   }
 
@@ -103,6 +106,9 @@ protected:
   std::vector<std::string> fileLines;
   std::shared_ptr<TCancelToken> bCancel = std::make_shared<TCancelToken>();
   TMilestoneHook hook;  // empty: the job records nothing
+  TVersionAllowances versions;
+  TOlderImageQuestion askOlderImage;  // empty: an older image is refused when the run would ask
+  TVersionFinding earlier;
 
   // How the last job ended.
   TJobResult result;

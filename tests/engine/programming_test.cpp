@@ -289,6 +289,8 @@ class FullUpdateTest : public JobTest, public ::testing::WithParamInterface<Imag
 TEST_P(FullUpdateTest, BuiltInImageEndsUpInTheLoggersFlash) {
   sim::TLoggerConfig config;  // the application runs, as at a customer's
   config.identity.print = GetParam().print;
+  config.identity.appVerH = 1;  // older than every image: each goes in without a word about versions
+  config.identity.appVerL = 0;
   sim::TMemoryLogger logger(config);
   const auto notes = runJob(logger);
 

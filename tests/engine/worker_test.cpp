@@ -155,7 +155,8 @@ TEST(JobProgress, IsPostedOnlyWhenThePercentChanges) {
   TUpdateRequest request;
   TRecordingSink sink;
   std::atomic<int32_t> selected{-1};
-  TBrisolcCommThread job(request, line.link, sink, selected);
+  TVersionFinding versions;
+  TBrisolcCommThread job(request, line.link, sink, selected, versions);
   job.resetProgress();
   job.setProgress(0, 100);     // 0: equal to the reset value, not posted
   job.setProgress(1, 100);     // 0 again

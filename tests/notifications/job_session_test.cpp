@@ -128,5 +128,34 @@ TEST(JobSessionWithWorkers, KeepsTheResultAndChoiceOfTheLastJob) {
   EXPECT_EQ(session.selectedSource(), 4);
 }
 
+// A communication failure right after the jump leaves the logger in its
+// bootloader, where its firmware's version cannot be read: the repeat still
+// knows it from the first job and does not install an older image.
+TEST(JobSessionWithWorkers, ARepeatAfterTheJumpKeepsTheFirmwareVersionTheFirstJobFound) {
+  sim::TLoggerConfig config;
+  config.identity.appVerL = 93;  // newer than the image for it, V2.92
+  // Exchanges 1 and 2 are the wake-ups, 3 the identity, 4 the jump: the
+  // bootloader's five identity answers are lost.
+  for (int exchange = 5; exchange < 10; ++exchange) config.faults.replyFaultAt[exchange] = sim::TReplyFault::Drop;
+  sim::TMemoryLogger logger(config);
+  sim::TVirtualClock clock;
+  test::TRecordingSink sink;
+  TJobSession session(sink, {.makeTransport = [&](const TCancelToken& cancel) { return logger.connect(clock, cancel); },
+                             .clock = &clock});
+  session.start(TUpdateRequest{});
+  ASSERT_TRUE(sink.waitForFinal());
+  session.release();
+  ASSERT_EQ(session.lastResult().final, (TNotification{ntf::CommFailure, 0}));
+  EXPECT_EQ(session.lastResult().versions, (TVersionFinding{TFirmwareVersion{2, 93}, false}));
+
+  session.repeat(TUpdateRequest{});
+  ASSERT_TRUE(sink.waitForFinal(30s, 2));
+  session.release();
+  EXPECT_EQ(session.request().earlier, (TVersionFinding{TFirmwareVersion{2, 93}, false}));
+  EXPECT_EQ(session.lastResult().final, (TNotification{ntf::JobFailed, err::OlderImageRefused}));
+  EXPECT_EQ(logger.stats().erases, 0);
+  EXPECT_TRUE(logger.stats().inApplication);
+}
+
 }  // namespace
 }  // namespace kelvry

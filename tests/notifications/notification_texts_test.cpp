@@ -103,11 +103,15 @@ INSTANTIATE_TEST_SUITE_P(
         TNotifyCase{28, 65534, {"report: Update Info FFFE"}},
         TNotifyCase{28, 65535, {"report: Update Info FFFF"}},
         TNotifyCase{28, 0x1C, {"report: Update Info 001C"}},
+        TNotifyCase{29, 0x025C, {"report: The logger already runs V2.92; the same version is installed again."}},
+        TNotifyCase{30, 0x025D,
+                    {"report: The image V2.92 is older than the logger's firmware V2.93; it is installed as "
+                     "allowed."}},
         TNotifyCase{40, 0, {"report: Vector table is saved."}},
         TNotifyCase{40, 1, {"report: Vector table is programmed."}},
         TNotifyCase{40, 2, {}},
         // Codes the worker never posts are ignored.
-        TNotifyCase{2, 0, {}}, TNotifyCase{14, 1, {}}, TNotifyCase{29, 1, {}}, TNotifyCase{41, 1, {}},
+        TNotifyCase{2, 0, {}}, TNotifyCase{14, 1, {}}, TNotifyCase{31, 1, {}}, TNotifyCase{41, 1, {}},
         TNotifyCase{0x0400, 0, {}}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,12 +140,33 @@ INSTANTIATE_TEST_SUITE_P(
         TNotifyCase{10, 48,
                     failedJob(toAllThree(
                         "Aborted because the update could not be recorded! The logger was not erased."))},
+        // Left alone at its version: done, so no beep.
+        TNotifyCase{10, 49, Calls{"end job", "report: The logger already runs V2.92; it was not erased.",
+                                  "status: The logger already runs V2.92; it was not erased.",
+                                  "message: The logger already runs V2.92; it was not erased."}},
+        TNotifyCase{10, 50,
+                    failedJob(toAllThree("The image V2.92 is older than the logger's firmware; it was not installed "
+                                         "and the logger was not erased. Give --allow-older to install the older "
+                                         "firmware."))},
         TNotifyCase{10, 70, failedJob(toAllThree("Only read update info!"))},
         // Codes without a text of their own, the foreign-failure 0 included.
         TNotifyCase{10, 0, failedJob(toAllThree("Fatal Exception has occurred!"))},
         TNotifyCase{10, 30, failedJob(toAllThree("Fatal Exception has occurred!"))},
-        TNotifyCase{10, 49, failedJob(toAllThree("Fatal Exception has occurred!"))},
+        TNotifyCase{10, 51, failedJob(toAllThree("Fatal Exception has occurred!"))},
         TNotifyCase{10, -1, failedJob(toAllThree("Fatal Exception has occurred!"))}));
+
+// The closing message of a refused image names both versions and what to do
+// where the user runs the update.
+TEST_F(NotificationTest, OlderImageRefusalNamesBothVersionsAndTheWayToAllowIt) {
+  view.firmwareFound = TFirmwareVersion{2, 93};
+  const std::string refused =
+      "The image V2.92 is older than the logger's firmware V2.93; it was not installed and the logger was not "
+      "erased. ";
+  EXPECT_EQ(handle(10, 50), failedJob(toAllThree(refused + "Give --allow-older to install the older firmware.")));
+  view.portChooser = TPortChooser::Window;
+  EXPECT_EQ(handle(10, 50), failedJob(toAllThree(refused + "Start the update again and answer Yes to install the "
+                                                           "older firmware.")));
+}
 
 TEST_F(NotificationTest, PortErrorNamesThePortTheUserSeesNowAndWhyItFailed) {
   view.portText = "/dev/ttyUSB3";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ public:
   TFirmwareSources sources;
   int32_t selectedSource = 4;
   TSerialFailure serialFailure;
+  std::optional<TFirmwareVersion> firmwareFound;
+  TPortChooser portChooser = TPortChooser::CommandLine;
 
   void AddReportLine(const std::string& sText) override { calls.push_back("report: " + sText); }
   void SetStatusText(const std::string& sText) override { calls.push_back("status: " + sText); }
@@ -32,9 +35,11 @@ public:
   void SetApplicationTitle(const std::string& sTitle) override { calls.push_back("title: " + sTitle); }
   void Beep() override { calls.push_back("beep"); }
   std::string PortText() const override { return portText; }
+  TPortChooser PortChooser() const override { return portChooser; }
   const TFirmwareSources& FirmwareSources() const override { return sources; }
   int32_t SelectedSource() const override { return selectedSource; }
   TSerialFailure SerialFailure() const override { return serialFailure; }
+  std::optional<TFirmwareVersion> FirmwareFound() const override { return firmwareFound; }
   void EndJob() override { calls.push_back("end job"); }
   void RepeatAfterProgrammingError() override { calls.push_back("repeat after programming error"); }
   void RepeatAfterCommFailure(TCmd cmd) override {

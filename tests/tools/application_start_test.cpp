@@ -117,5 +117,48 @@ TEST(ApplicationStartAfterRefusal, StartedApplicationObeysTheJumpAgain) {
   EXPECT_EQ(sim.logger.stats().startedIdentityReplies, 0);
 }
 
+// A logger found running its application keeps it in its flash until the
+// first erase or programmed line: a start right after the jump brings it
+// back, as when an update refuses the image.
+struct TOwnApplicationCase {
+  const char* name;
+  std::function<void(TSlavePort&)> afterJump;
+  bool runsAgain;
+};
+
+class OwnApplication : public ::testing::TestWithParam<TOwnApplicationCase> {};
+
+TEST_P(OwnApplication, RunsAgainOnlyWhileUntouched) {
+  TLoggerConfig config;
+  config.identity.appVerL = 88;
+  TRunningLogger sim(config);
+  sim.port.send(jumpFrame());
+  ASSERT_EQ(decodeIdentity(sim.port.exchange(identityQuery(), 8)).cls, 0xC802);
+  GetParam().afterJump(sim.port);
+  sim.port.send(commandRecord(0, 0x33));
+  EXPECT_TRUE(sim.port.staysSilent(100ms));
+
+  const TIdentity id = decodeIdentity(sim.port.exchange(identityQuery(), 8));
+  if (GetParam().runsAgain) {
+    EXPECT_EQ(id.cls, 0x6617);
+    EXPECT_EQ(id.verH, 2);
+    EXPECT_EQ(id.verL, 88);
+  } else {
+    EXPECT_EQ(id.cls, 0xC802);
+  }
+  EXPECT_EQ(sim.logger.stats().applicationStarts, GetParam().runsAgain ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hosts, OwnApplication,
+    ::testing::Values(TOwnApplicationCase{"StartedAtOnce", [](TSlavePort&) {}, true},
+                      TOwnApplicationCase{"AfterReadingItsData",
+                                          [](TSlavePort& p) { p.exchange(commandRecord(0, 0x20), 23); }, true},
+                      TOwnApplicationCase{"AfterAnErase", [](TSlavePort& p) { p.exchange(commandRecord(0, 0x31), 13); },
+                                          false},
+                      TOwnApplicationCase{"AfterALineWithoutErase",
+                                          [](TSlavePort& p) { programLines(p, {kImage4[0]}); }, false}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
 }  // namespace
 }  // namespace kelvry::sim::test

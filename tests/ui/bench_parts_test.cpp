@@ -106,6 +106,10 @@ TEST(BenchRowText, EachStateHasItsWordAndAFinishedRowSaysToUnplug) {
   TBenchJobState running;
   running.running = true;
   running.status = "Programming line 12 of 300";
+  // Already at the image's version: a bench leaves it alone and counts it as done.
+  TBenchJobState leftAlone = endedJob(0, "The logger already runs V2.92; it was not erased.");
+  leftAlone.record->loggerAfter.clear();
+  leftAlone.record->firmware = "V2.92";
   const std::vector<TRowCase> cases = {
       {"before Start", facts(Before), TRowState::WaitingForStart, "waiting for Start", "nothing is touched until Start", ""},
       {"filtered out", facts(Running, std::nullopt, false), TRowState::OutsideFilter,
@@ -116,6 +120,8 @@ TEST(BenchRowText, EachStateHasItsWordAndAFinishedRowSaysToUnplug) {
        "Programming line 12 of 300", ""},
       {"done", facts(Running, endedJob(0, "Update Kelvry V2.92 succesfully completed.")),
        TRowState::Done, "done", "done, unplug it", "Updated to Kelvry V2.92"},
+      {"left alone", facts(Running, leftAlone), TRowState::Done, "done", "done, unplug it",
+       "Already V2.92, not erased"},
       {"failed",
        facts(Running, endedJob(err::NoReply, "Aborted because error when reading/writing to serial port!\r\nmore")),
        TRowState::Failed, "failed", "failed: Aborted because error when reading/writing to serial port, unplug it",

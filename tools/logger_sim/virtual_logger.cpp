@@ -82,6 +82,7 @@ TFlashBlock dataOf(const THexCodec& codec) {
 TVirtualLogger::TVirtualLogger(TLoggerConfig config) : config_(std::move(config)) {
   for (const auto& lines : config_.extraImages) extraImages_.push_back(TKnownImage{blocksOfLines(lines), {}});
   inApplication_ = !config_.identity.startInBootloader;
+  ownApplicationKept_ = inApplication_;
   runningVerH_ = config_.identity.appVerH;
   runningVerL_ = config_.identity.appVerL;
   stats_.inApplication = inApplication_;
@@ -227,6 +228,7 @@ std::string TVirtualLogger::blockReadReply(uint16_t block) {
 
 std::string TVirtualLogger::eraseReply(uint16_t block) {
   flash_.erase();
+  ownApplicationKept_ = false;
   linesSinceErase_ = 0;
   stats_.programOrder.clear();
   ++stats_.erases;
@@ -249,6 +251,7 @@ std::string TVirtualLogger::programReply(uint16_t block, const THexCodec& reques
     event("line " + std::to_string(lineNumber) + ": echo corrupted");
   }
   programAsEchoed(echo.hexLine);
+  ownApplicationKept_ = false;
   stats_.programOrder.push_back(block);
   ++stats_.recordsProgrammed;
   if (lineNumber == 0) event("programming");
@@ -266,6 +269,16 @@ void TVirtualLogger::programAsEchoed(const std::string& echoLine) {
 
 void TVirtualLogger::start() {
   ++stats_.starts;
+  if (ownApplicationKept_) {
+    // Nothing was erased since the jump: the application it came with runs
+    // again, with its own version.
+    inApplication_ = true;
+    started_ = true;
+    ++stats_.applicationStarts;
+    event("start: application V" + std::to_string(runningVerH_) + "." + std::to_string(runningVerL_) +
+          " runs again (nothing was erased)");
+    return;
+  }
   const TKnownImage* image = flash_.matchingImage(builtinImages());
   if (image == nullptr) image = flash_.matchingImage(extraImages_);
   if (!flash_.vectorTableProgrammed() || image == nullptr) {

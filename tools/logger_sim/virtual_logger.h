@@ -149,6 +149,9 @@ private:
   TLoggerStats stats_;
   bool inApplication_ = false;
   bool started_ = false;         // the application runs because of a start command
+  // The application the logger was found running is still in its flash:
+  // a start before any erase brings it back.
+  bool ownApplicationKept_ = false;
   uint8_t runningVerH_ = 0, runningVerL_ = 0;  // version the application reports
   int linesSinceErase_ = 0;
   bool corruptEchoUsed_ = false;

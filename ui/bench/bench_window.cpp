@@ -27,6 +27,7 @@
 #include "frontend/job_session.h"
 #include "frontend/platform_job_environment.h"
 #include "frontend/text_format.h"
+#include "frontend/version_defaults.h"
 #include "kelvry_version.h"
 #include "ui/bench/bench_row_text.h"
 #include "ui/click_only_keys.h"
@@ -325,6 +326,7 @@ TBenchCaseSettings TfrmBench::caseSettings() const {
   bench.job.maxRepeats = kDefaultMaxRepeats;
   // Each port puts its own name in.
   bench.job.request = jobRequest({}, TCmd::tCMD0, false, FSetup.sources, TJobChecks{});
+  bench.job.request.versions = kBenchVersions;
   bench.filters = filters();
   if (spnExpect->value() > 0) bench.expect = spnExpect->value();
   bench.pollEvery = FSetup.pollEvery;
