@@ -17,6 +17,7 @@
 #include "frontend/typed_port_name.h"
 #include "serial/port_name.h"
 #include "serial/visible_text.h"
+#include "text/counted_noun.h"
 
 namespace kelvry::cli {
 
@@ -275,8 +276,8 @@ std::string readBenchValues(const TParsedValues& v, TCliOptions& options) {
       return "--expect needs a number of loggers of 1 or more, not '" + shownArgument(expect) + "'";
     // Virtual loggers are unplugged once done and never come back.
     if (options.simulate && n > options.simulateCount)
-      return "--expect " + std::to_string(n) + " is more than the " + std::to_string(options.simulateCount) +
-             " virtual loggers of --simulate";
+      return "--expect " + std::to_string(n) + " is more than the " + counted(options.simulateCount, "virtual logger") +
+             " of --simulate";
     options.expect = n;
   }
   for (const std::string& text : v.portFilters) {

@@ -6,6 +6,7 @@
 
 #include "driver/simulated_bench.h"
 #include "serial/visible_text.h"
+#include "text/counted_noun.h"
 
 namespace kelvry {
 
@@ -47,7 +48,7 @@ TBenchArguments parseBenchArguments(const std::vector<std::string>& arguments) {
   // Virtual loggers are unplugged once done and never come back.
   if (parsed.simulate && parsed.expect && *parsed.expect > parsed.simulate)
     throw std::invalid_argument("--expect " + std::to_string(*parsed.expect) + " is more than the " +
-                                std::to_string(parsed.simulate) + " virtual loggers of --simulate");
+                                counted(parsed.simulate, "virtual logger") + " of --simulate");
   if (parsed.simulate && !parsed.expect) parsed.expect = parsed.simulate;
   return parsed;
 }
