@@ -19,6 +19,7 @@ add_library(kelvry_window STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/port_box_items.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/main_window.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/init_forms.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/program_words.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bench/bench_arguments.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bench/bench_row_text.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bench/bench_rows.cpp
@@ -27,9 +28,11 @@ add_library(kelvry_window STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/bench/bench_window.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bench/last_update_lookup.cpp)
 if(WIN32)
-  target_sources(kelvry_window PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/port_watcher_windows.cpp)
+  target_sources(kelvry_window PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/port_watcher_windows.cpp
+                 ${CMAKE_CURRENT_SOURCE_DIR}/mistake_window_windows.cpp)
 else()
-  target_sources(kelvry_window PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/port_watcher_linux.cpp)
+  target_sources(kelvry_window PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/port_watcher_linux.cpp
+                 ${CMAKE_CURRENT_SOURCE_DIR}/mistake_window_posix.cpp)
 endif()
 set_target_properties(kelvry_window PROPERTIES AUTOMOC ON)
 target_include_directories(kelvry_window PUBLIC ${PROJECT_SOURCE_DIR})
