@@ -26,6 +26,7 @@ add_library(kelvry_window STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/bench/bench_settings.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bench/bench_records.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bench/bench_window.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/bench/progress_cell.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bench/last_update_lookup.cpp)
 if(WIN32)
   target_sources(kelvry_window PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/port_watcher_windows.cpp

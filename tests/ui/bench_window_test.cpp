@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QKeyEvent>
+#include <QStatusBar>
 
 #include "driver/exit_status.h"
 #include "engine/status_codes.h"
@@ -170,7 +171,7 @@ TEST_F(BenchWindow, StopAsksWhileUpdatesRunAndCompletesTheCaseReportAsStopped) {
   dialogs.answer = false;
   window->btnStop->click();
   ASSERT_EQ(dialogs.questions.size(), 1);
-  EXPECT_TRUE(dialogs.questions[0].startsWith("1 updates are running!")) << dialogs.questions[0].toStdString();
+  EXPECT_TRUE(dialogs.questions[0].startsWith("1 update is running!")) << dialogs.questions[0].toStdString();
   EXPECT_EQ(dialogs.defaultAnswers[0], TDefaultAnswer::No);
   EXPECT_TRUE(window->isRunning());
 
@@ -180,6 +181,7 @@ TEST_F(BenchWindow, StopAsksWhileUpdatesRunAndCompletesTheCaseReportAsStopped) {
   EXPECT_EQ(finished(finResult), QStringList{"failed (status " + QString::number(err::Cancelled) +
                                              "): Process cancelled"});
   EXPECT_NE(window->caseReportText().find("(stopped)"), std::string::npos) << window->caseReportText();
+  EXPECT_EQ(window->statusBar()->currentMessage(), "Stopped after 1 logger.");
   // The case report and the logger's report file are in the records folder.
   int caseReports = 0;
   int reportFiles = 0;
@@ -343,6 +345,7 @@ TEST_F(BenchWindow, TheExpectedCountEndsTheCaseAndTheWindowStaysShowingIt) {
   ASSERT_TRUE(waitUntil([&] { return !window->isRunning() && !window->caseReportText().empty(); }));
   EXPECT_EQ(window->tblFinished->rowCount(), 1);
   EXPECT_TRUE(window->lblCounts->text().endsWith("1 of 1")) << window->lblCounts->text().toStdString();
+  EXPECT_EQ(window->statusBar()->currentMessage(), "The case is complete: 1 logger.");
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->caseReportText().find("(stopped)"), std::string::npos);
   // The port the case did not need was never opened, and says so.

@@ -38,7 +38,7 @@
 // updated once, each on its own thread through the same driver as the
 // command line's --bench, with the same repeats, bound, texts and statuses.
 // One row per port shows how its logger fares; finished loggers stay in a
-// list below. Guard rails: nothing is touched until Start, which names the
+// list in the tab beside. Guard rails: nothing is touched until Start, which names the
 // ports it will take; ports outside the filter are never opened; Stop and
 // closing ask while updates run; no stray Return or Space starts or stops.
 // Every attempt is kept in the records store, and each row tells when its
@@ -108,6 +108,7 @@ private:
   };
 
   void buildControls();
+  void fitToScreen();
   QWidget* buildHeader();
   QWidget* buildOptions();
   void showOptions();
