@@ -74,7 +74,9 @@ std::string windowProgramHelp() {
          "\n"
          "The bench window (--bench):\n"
          "  --yes               start at once, without the question\n"
-         "  --simulate N        N virtual loggers (1 to " + std::to_string(kMaxSimulated) + "), plugged in a few seconds\n"
+         "  --simulate N        N virtual loggers (1 to " +
+         std::to_string(kMaxSimulated) +
+         "), plugged in a few seconds\n"
          "                      apart, instead of the USB serial ports\n"
          "  --expect N          stop taking loggers once N have finished\n"
          "  --log-dir DIR       the records folder of this run: a report file per\n"

@@ -50,6 +50,12 @@ private:
   std::vector<TUsbPortIdentity> ports_;
 };
 
+std::string captionOf(const QWidget& control) {
+  if (auto* button = qobject_cast<const QAbstractButton*>(&control)) return button->text().toStdString();
+  if (auto* label = qobject_cast<const QLabel*>(&control)) return label->text().toStdString();
+  return control.objectName().toStdString();
+}
+
 std::string rectText(const QRect& r) {
   return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
          std::to_string(r.height());
@@ -111,11 +117,7 @@ TEST_F(BenchWindowFit, OpensOnTheFreeAreaWithEveryControlWholeAndSixteenPortsInV
   for (QWidget* control : controls()) {
     ASSERT_NE(control, nullptr);
     if (control->isHidden()) continue;
-    const std::string name = control->metaObject()->className() + std::string(" ") +
-                             (qobject_cast<QAbstractButton*>(control)
-                                  ? qobject_cast<QAbstractButton*>(control)->text().toStdString()
-                                  : qobject_cast<QLabel*>(control) ? qobject_cast<QLabel*>(control)->text().toStdString()
-                                                                   : control->objectName().toStdString());
+    const std::string name = control->metaObject()->className() + std::string(" ") + captionOf(*control);
     const QRect inWindow(control->mapTo(window.get(), QPoint(0, 0)), control->size());
     EXPECT_TRUE(window->rect().contains(inWindow)) << name << " at " << rectText(inWindow);
     if (auto* label = qobject_cast<QLabel*>(control); label && label->wordWrap()) {
