@@ -141,6 +141,20 @@ TEST_F(BenchWindowFit, OpensOnTheFreeAreaWithEveryControlWholeAndSixteenPortsInV
 
   EXPECT_GE(rowsInView(), 16) << "rows of " << window->tblPorts->verticalHeader()->defaultSectionSize()
                               << " px in a view of " << window->tblPorts->viewport()->height() << " px";
+
+  // The progress is drawn in its cell, one line high, by the cell that
+  // keeps its text one colour.
+  const QTableWidget& table = *window->tblPorts;
+  EXPECT_NE(dynamic_cast<TProgressCell*>(table.itemDelegateForColumn(TfrmBench::colProgress)), nullptr);
+  EXPECT_EQ(table.cellWidget(0, TfrmBench::colProgress), nullptr);
+  EXPECT_EQ(table.item(0, TfrmBench::colProgress)->data(kProgressRole).toInt(), 0);
+  EXPECT_LE(table.rowHeight(0), table.fontMetrics().height() + 4);
+
+  // Maximised by the user, it keeps to the free area and shows as many.
+  window->showMaximized();
+  QApplication::processEvents();
+  EXPECT_TRUE(free.contains(window->frameGeometry())) << rectText(window->frameGeometry());
+  EXPECT_GE(rowsInView(), 16) << "maximised";
 }
 
 TEST_F(BenchWindowFit, StartsQuestionAboutFortyPortsFitsTheScreenAndReturnStillAnswersNo) {
