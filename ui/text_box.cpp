@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -154,8 +156,13 @@ void TTextBox::showEvent(QShowEvent* event) {
 }
 
 // The keys that page through a long text do so wherever the focus is: it
-// rests on a button, which has no use for them.
+// rests on a button, which has no use for them. Ctrl+C copies the whole
+// text, as from a message box, when none of it is selected.
 void TTextBox::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy) && !FText->textCursor().hasSelection()) {
+    QGuiApplication::clipboard()->setText(FText->toPlainText());
+    return;
+  }
   if (event->key() == Qt::Key_PageDown || event->key() == Qt::Key_PageUp) {
     FText->verticalScrollBar()->triggerAction(event->key() == Qt::Key_PageDown ? QAbstractSlider::SliderPageStepAdd
                                                                                : QAbstractSlider::SliderPageStepSub);

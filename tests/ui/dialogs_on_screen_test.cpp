@@ -7,6 +7,7 @@
 
 #include <numeric>
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -150,6 +151,9 @@ TEST_P(DialogsOnTheScreen, ALongErrorScrollsInsideABoxOnTheScreenFromItsFirstLin
   EXPECT_EQ(QApplication::focusWidget(), box->button(QDialogButtonBox::Ok));
   QTest::keyClick(box.get(), Qt::Key_PageDown);
   EXPECT_GT(bar.value(), 0);
+  // Ctrl+C copies all of it, for a mail to whoever sees to the disk.
+  QTest::keyClick(box.get(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), box->text());
   QTest::keyClick(box.get(), Qt::Key_Return);
   EXPECT_EQ(box->clickedButton(), box->button(QDialogButtonBox::Ok));
   EXPECT_FALSE(box->isVisible());
