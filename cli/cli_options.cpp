@@ -19,6 +19,7 @@
 #include "frontend/typed_port_name.h"
 #include "serial/port_name.h"
 #include "serial/visible_text.h"
+#include "text/counted_noun.h"
 
 namespace kelvry::cli {
 

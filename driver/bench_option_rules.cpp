@@ -5,6 +5,7 @@
 
 #include "driver/simulated_bench.h"
 #include "serial/visible_text.h"
+#include "text/counted_noun.h"
 
 namespace kelvry {
 
@@ -23,7 +24,7 @@ int readLoggerCount(const TLoggerCountOption& option, const std::string& text) {
 std::optional<int> benchCaseSize(std::optional<int> expect, int simulate) {
   if (simulate && expect && *expect > simulate)
     throw std::invalid_argument(std::string(kExpectOption.name) + ' ' + std::to_string(*expect) +
-                                " is more than the " + std::to_string(simulate) + " virtual loggers of " +
+                                " is more than the " + counted(simulate, "virtual logger") + " of " +
                                 kSimulateOption.name);
   if (simulate && !expect) return simulate;
   return expect;

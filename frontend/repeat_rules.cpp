@@ -1,6 +1,7 @@
 #include "frontend/repeat_rules.h"
 
 #include "frontend/text_format.h"
+#include "text/counted_noun.h"
 
 namespace kelvry {
 
@@ -9,11 +10,11 @@ bool mayRepeat(int repeats, std::optional<int> bound) { return !bound || repeats
 std::string repeatCountText(int repeats, int bound) { return format("Repeat %d of %d", repeats, bound); }
 
 std::string stoppedRepeatingText(int repeats) {
-  return format("Stopped after %d repeats in a row: the logger or its cable needs attention.", repeats);
+  return "Stopped after " + counted(repeats, "repeat") + " in a row: the logger or its cable needs attention.";
 }
 
 std::string gaveUpText(int repeats, const std::string& reason) {
-  return format("Gave up after %d repeat%s: %s!", repeats, repeats == 1 ? "" : "s", reason.c_str());
+  return "Gave up after " + counted(repeats, "repeat") + ": " + reason + "!";
 }
 
 }  // namespace kelvry

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "text/counted_noun.h"
+
 namespace kelvry {
 
 std::string failureText(const TRecordWriteFailure& failure) {
@@ -91,8 +93,8 @@ std::string TRecordWriter::storeName() const { return storeName_; }
 std::string TRecordWriter::waitingText() {
   const size_t waiting = pending();
   if (waiting == 0) return {};
-  std::string text = std::to_string(waiting) + (waiting == 1 ? " record waits" : " records wait") +
-                     " for delivery to " + storeName_;
+  std::string text = counted(static_cast<long long>(waiting), "record waits", "records wait") + " for delivery to " +
+                     storeName_;
   try {
     if (const std::string problem = store_->deliveryProblem(); !problem.empty())
       text += " (last try: " + problem + ")";

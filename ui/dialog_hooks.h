@@ -7,7 +7,6 @@
 
 class QDialog;
 class QFileDialog;
-class QMessageBox;
 class QWidget;
 
 // Every modal dialog of the window goes through these hooks, so that a test
@@ -41,10 +40,13 @@ struct TDialogHooks {
 TDialogHooks& dialogHooks();
 TDialogHooks defaultDialogHooks();
 
+class TTextBox;
+
 // The confirmation box: caption "Confirm", question icon, buttons "Yes" and
-// "No" in English whatever the desktop's language.
-std::unique_ptr<QMessageBox> makeConfirmBox(QWidget* parent, const QString& sQuestion,
-                                            TDefaultAnswer defaultAnswer = TDefaultAnswer::Yes);
+// "No" in English whatever the desktop's language; a long question scrolls
+// inside it.
+std::unique_ptr<TTextBox> makeConfirmBox(QWidget* parent, const QString& sQuestion,
+                                         TDefaultAnswer defaultAnswer = TDefaultAnswer::Yes);
 // The file types the file-open dialog offers, the first chosen at start.
 inline const QString kUpdateFilesFilter = "Update files (*.upd)";
 inline const QString kAllFilesFilter = "All files (*)";
@@ -52,6 +54,10 @@ inline const QString kAllFilesFilter = "All files (*)";
 // The file-open dialog, no larger than the free area of the screen that
 // shows `parent`.
 std::unique_ptr<QFileDialog> makeOpenFileDialog(QWidget* parent, const QString& sDirectory);
-std::unique_ptr<QMessageBox> makeErrorBox(QWidget* parent, const QString& sText);
+// The dialog that picks a folder, sized as the file-open dialog.
+std::unique_ptr<QFileDialog> makeFolderDialog(QWidget* parent, const QString& sTitle, const QString& sDirectory);
+// The error box: caption "Error", critical icon, "OK"; a long text scrolls
+// inside it.
+std::unique_ptr<TTextBox> makeErrorBox(QWidget* parent, const QString& sText);
 
 }  // namespace kelvry

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "ui/error_handler.h"
 #include "ui/init_forms.h"
 #include "ui/main_window.h"
+#include "ui/program_words.h"
 #include "ui/session_end.h"
 
 namespace {
@@ -51,12 +53,9 @@ bool isBench(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  // Answered before the application object exists, so that it works without
-  // a display (packagers and scripts ask for it).
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::cout << "kelvry-update " << KELVRY_VERSION << std::endl;
-    return 0;
-  }
+  // Answered before the application object exists, so that --help,
+  // --version and a mistake need no display (packagers and scripts ask).
+  if (const std::optional<int> status = kelvry::answerWithoutWindow(argc, argv)) return *status;
   kelvry::TApplication app(argc, argv);
   kelvry::TApplication::setApplicationVersion(KELVRY_VERSION);
   if (isBench(argc, argv)) {

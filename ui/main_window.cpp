@@ -14,7 +14,6 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMoveEvent>
 #include <QScopeGuard>
 
@@ -31,6 +30,7 @@
 #include "ui/port_box_items.h"
 #include "ui/port_watcher.h"
 #include "ui/protocol_window.h"
+#include "ui/text_box.h"
 #include "frontend/internal_switch_qsettings.h"
 #include "frontend/typed_port_name.h"
 #include "frontend/job_request.h"
@@ -539,7 +539,8 @@ void TfrmMain::ShowMessageText(const std::string& sText) {
     FMessage->showMsg(toQt(sText), outline.x(), outline.y(), outline.width(), outline.height());
     return;
   }
-  QMessageBox box(QMessageBox::NoIcon, kCaption, toQt(sText), QMessageBox::Ok, this);
+  TTextBox box(QMessageBox::NoIcon, kCaption, toQt(sText), QDialogButtonBox::Ok, this);
+  box.setDefaultButton(QDialogButtonBox::Ok);
   dialogHooks().execModal(box);
 }
 

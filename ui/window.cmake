@@ -12,6 +12,7 @@ add_library(kelvry_window STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/window_notification_sink.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/protocol_window.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/text_fit.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/text_box.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/message_window.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/info_window.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/port_watcher.h  # its .cpp is per platform; AUTOMOC finds the class here
@@ -20,19 +21,23 @@ add_library(kelvry_window STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/main_window_session_end.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/session_end.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/init_forms.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/program_words.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bench/bench_arguments.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bench/bench_row_text.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bench/bench_rows.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bench/bench_settings.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bench/bench_window.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bench/bench_session_end.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/bench/progress_cell.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bench/last_update_lookup.cpp)
 if(WIN32)
   target_sources(kelvry_window PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/port_watcher_windows.cpp
-                                       ${CMAKE_CURRENT_SOURCE_DIR}/session_end_watch_windows.cpp)
+                                       ${CMAKE_CURRENT_SOURCE_DIR}/session_end_watch_windows.cpp
+                                       ${CMAKE_CURRENT_SOURCE_DIR}/mistake_window_windows.cpp)
 else()
   target_sources(kelvry_window PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/port_watcher_linux.cpp
-                                       ${CMAKE_CURRENT_SOURCE_DIR}/session_end_watch_posix.cpp)
+                                       ${CMAKE_CURRENT_SOURCE_DIR}/session_end_watch_posix.cpp
+                                       ${CMAKE_CURRENT_SOURCE_DIR}/mistake_window_posix.cpp)
 endif()
 set_target_properties(kelvry_window PROPERTIES AUTOMOC ON)
 target_include_directories(kelvry_window PUBLIC ${PROJECT_SOURCE_DIR})

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 
 namespace kelvry {
 
@@ -14,6 +16,14 @@ QMargins frameMarginsOf(const QWidget& window, const QWidget& framedModel) {
                      outer.bottom() - inner.bottom());
   if (!own.isNull() || &window == &framedModel) return own;
   return frameMarginsOf(framedModel, framedModel);
+}
+
+QMargins expectedFrameMargins(const QWidget& window, const QWidget& framedModel) {
+  const QMargins known = frameMarginsOf(window, framedModel);
+  if (!known.isNull()) return known;
+  const QStyle& style = *window.style();
+  const int edge = style.pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, &window);
+  return QMargins(edge, style.pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window) + edge, edge, edge);
 }
 
 QRect outerRectOf(const QWidget& window, const QWidget& framedModel) {
@@ -70,5 +80,36 @@ QRect availableAreaFor(const QWidget& window) {
   const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
   return screen ? screen->availableGeometry() : QRect();
 }
+
+void placeOverParent(QWidget& dialog) {
+  const QWidget* parent = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+  const QWidget& model = parent ? *parent : dialog;
+  const QRect area = availableAreaFor(model);
+  if (area.isEmpty()) return;
+  const QMargins frame = expectedFrameMargins(dialog, model);
+  QRect outer(QPoint(), dialog.size().grownBy(frame));
+  outer.moveCenter(parent ? parent->frameGeometry().center() : area.center());
+  outer = keptOnArea(outer, area);
+  // The inside's place, which every window manager honours as given; Qt
+  // leaves a dialog that was placed where it is.
+  dialog.setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), dialog.size()));
+}
+
+namespace {
+
+class TPlaceWhenShown : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && !event->spontaneous()) placeOverParent(*static_cast<QWidget*>(watched));
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+void placeOverParentWhenShown(QWidget& dialog) { dialog.installEventFilter(new TPlaceWhenShown(&dialog)); }
 
 }  // namespace kelvry

@@ -17,6 +17,12 @@ namespace kelvry {
 // `framedModel`.
 QMargins frameMarginsOf(const QWidget& window, const QWidget& framedModel);
 
+// The frame `window` will have once shown: its own or that of
+// `framedModel`, and while no window of the program was framed yet, a title
+// bar and thin edges as the style draws them, so that a window sized to the
+// screen before its first showing leaves room for them.
+QMargins expectedFrameMargins(const QWidget& window, const QWidget& framedModel);
+
 // The outer rectangle `window` has, or will have once it is framed.
 QRect outerRectOf(const QWidget& window, const QWidget& framedModel);
 
@@ -48,5 +54,15 @@ QRect keptOnArea(QRect outer, const QRect& area);
 // The part of the desktop that windows may cover (no panels or task bars)
 // on the screen that shows `window`.
 QRect availableAreaFor(const QWidget& window);
+
+// Puts `dialog` centred over its parent's window (over the screen without
+// one), kept on the free area by the frame it will have. Qt centres a
+// dialog likewise but keeps it on the screen with a guess at the frame,
+// which a dialog as large as the screen overshoots: its buttons would reach
+// past the edge.
+void placeOverParent(QWidget& dialog);
+
+// Places `dialog` so at every showing, before Qt would.
+void placeOverParentWhenShown(QWidget& dialog);
 
 }  // namespace kelvry

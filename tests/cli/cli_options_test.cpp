@@ -180,6 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
         TWordingCase{{"--bench", "--expect", "1", "--expect", "2"}, "give --expect only once"},
         TWordingCase{{"--bench", "--simulate", "2", "--expect", "3"},
                      "--expect 3 is more than the 2 virtual loggers of --simulate"},
+        TWordingCase{{"--bench", "--simulate", "--expect", "2"},
+                     "--expect 2 is more than the 1 virtual logger of --simulate"},
         TWordingCase{{"--bench", "--port-filter", "0403"},
                      "--port-filter needs a USB vendor and product id as vvvv:pppp, with a serial number as "
                      "vvvv:pppp:serial if wanted, not '0403'"},

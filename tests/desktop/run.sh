@@ -252,7 +252,71 @@ bench_from_the_keyboard() {
   check "the bench window stays showing the result" is_viewable "$main"
 }
 
-cases=(bench_from_the_keyboard keyboard_only_update report_window_on_a_desktop large_scale_stays_on_the_screen
+# The port table as a column of the bench window's pixels just inside its
+# left edge shows it: its view is the longest stretch of white cut only by
+# thin grid lines, one under each row. Prints the rows drawn, the row pitch
+# and the view's height, in the screen's pixels.
+table_in_view() {
+  local scale=$1
+  import -window "$main" "$work/shot.png" 2>/dev/null || return 1
+  convert "$work/shot.png" -crop "1x+$((5 * scale))+0" +repage txt:- 2>/dev/null | awk -v thin="$((2 * scale))" '
+    NR > 1 {
+      if ($3 == last) { length_[n]++ } else { n++; colours[n] = $3; length_[n] = 1; last = $3 }
+    }
+    END {
+      best = 0; bestLines = 0; bestPitch = 0
+      for (i = 1; i <= n; i++) {
+        if (colours[i] != "#FFFFFF") continue
+        height = 0; lines = 0; pitch = 0
+        for (j = i; j <= n; j++) {
+          if (colours[j] == "#FFFFFF") { height += length_[j]; continue }
+          if (length_[j] > thin || j == n || colours[j + 1] != "#FFFFFF") break
+          lines++; height += length_[j]
+          if (lines == 1) pitch = height
+        }
+        if (height > best) { best = height; bestLines = lines; bestPitch = pitch }
+        i = j
+      }
+      print bestLines, bestPitch, best
+    }'
+}
+
+# The bench window on a screen of its own (WIDTHxHEIGHT, at a scale): its
+# frame on the screen, no smaller than the window asks to be, and a view
+# that holds at least 16 rows, measured from the first virtual loggers'.
+bench_fits_the_screen() {
+  local size=$1 scale=$2
+  (
+    work=$work/screen-$size-$scale
+    mkdir -p "$work"
+    x_session_pids=()
+    trap 'stop_programs; end_x_session' EXIT
+    start_x_session "$size" "$work" || exit 1
+    caption="Kelvry Bench" start_window normal QT_SCALE_FACTOR="$scale" --bench --simulate 20 || exit 1
+    sleep 0.5
+    local width=${size%x*} height=${size#*x} fl ft fr fb inside_w inside_h smallest_w smallest_h
+    read -r fl ft fr fb < <(frame_of "$main")
+    check "frame ($fl,$ft)-($fr,$fb) on the $size screen" \
+      test "$fl" -ge 0 -a "$ft" -ge 0 -a "$fr" -le "$width" -a "$fb" -le "$height"
+    read -r inside_w inside_h < <(xwininfo -id "$main" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+    read -r smallest_w smallest_h < <(xprop -id "$main" WM_NORMAL_HINTS | awk '/minimum size/ {print $5, $7}')
+    check "inside ${inside_w}x$inside_h no smaller than the window's least ${smallest_w}x$smallest_h" \
+      test "$inside_w" -ge "${smallest_w:-0}" -a "$inside_h" -ge "${smallest_h:-0}"
+    two_rows_drawn() { local rows; read -r rows _ < <(table_in_view "$scale"); ((rows >= 2)); }
+    within 20 "two virtual loggers' rows are drawn" two_rows_drawn || exit 1
+    local rows pitch view
+    read -r rows pitch view < <(table_in_view "$scale")
+    check "a view of $view px holds 16 rows of $pitch px" \
+      test "$pitch" -gt 0 -a $((view / (pitch > 0 ? pitch : 1))) -ge 16
+    exit "$case_failed"
+  ) || case_failed=1
+}
+bench_fits_800x600() { bench_fits_the_screen 800x600 1; }
+bench_fits_1280x1024() { bench_fits_the_screen 1280x1024 1; }
+bench_fits_1280x1024_at_twice_the_scale() { bench_fits_the_screen 1280x1024 2; }
+
+cases=(bench_fits_800x600 bench_fits_1280x1024 bench_fits_1280x1024_at_twice_the_scale bench_from_the_keyboard
+  keyboard_only_update report_window_on_a_desktop large_scale_stays_on_the_screen
   report_goes_with_the_minimised_window overview_leaves_the_report_title_free
   cancel_from_the_keyboard signal_ends_an_update close_during_update_answered_with_enter question_goes_away_when_the_update_ends)
 failed=()

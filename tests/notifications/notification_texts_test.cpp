@@ -15,6 +15,7 @@
 #include "tests/notifications/recording_job_view.h"
 #include "frontend/job_notifications.h"
 #include "frontend/port_open_advice.h"
+#include "frontend/repeat_rules.h"
 #include "serial/port_name.h"
 
 namespace kelvry {
@@ -240,6 +241,14 @@ TEST(NotificationFormat, FormatsLikePrintf) {
 TEST(NotificationFormat, StartLineQuotesThePort) {
   EXPECT_EQ(startLine("COM5"), "Start at serial port \"COM5\"");
   EXPECT_EQ(startLine(""), "Start at serial port \"\"");
+}
+
+// A bound of one repeat (--max-repeats 1) is told in the singular.
+TEST(NotificationFormat, RepeatBoundsCountTheirRepeatsInTheRightNumber) {
+  EXPECT_EQ(stoppedRepeatingText(1), "Stopped after 1 repeat in a row: the logger or its cable needs attention.");
+  EXPECT_EQ(stoppedRepeatingText(3), "Stopped after 3 repeats in a row: the logger or its cable needs attention.");
+  EXPECT_EQ(gaveUpText(1, kProgrammingErrorReason), "Gave up after 1 repeat: programming error!");
+  EXPECT_EQ(gaveUpText(2, kCommunicationErrorReason), "Gave up after 2 repeats: communication error!");
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ TEST(BenchArguments, TakeTheCommandLinesBenchWordsAndNameTheWordAtFault) {
       {{"--bench", "--expect", "x1"}, "--expect takes a number of loggers from 1 to 1000, not 'x1'", 0, 0, "", false},
       {{"--bench", "--simulate", "2", "--expect", "3"},
        "--expect 3 is more than the 2 virtual loggers of --simulate", 0, 0, "", false},
+      {{"--bench", "--simulate", "1", "--expect", "2"},
+       "--expect 2 is more than the 1 virtual logger of --simulate", 0, 0, "", false},
       {{"--bench", "--log-dir"}, "--log-dir needs a value", 0, 0, "", false},
       {{"--bench", "--log-dir", "--yes"}, "--log-dir needs a value", 0, 0, "", false},
       {{"--bench", "--port", "COM3"}, "'--port' is not an option of the bench window", 0, 0, "", false},

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QProgressBar>
 #include <QTest>
 
 #include "tests/support/short_image.h"

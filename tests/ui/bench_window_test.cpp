@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QKeyEvent>
+#include <QStatusBar>
 
 #include "driver/exit_status.h"
 #include "engine/status_codes.h"
@@ -224,6 +225,32 @@ TEST_F(BenchWindow, WhatCannotBeWrittenIsToldAtOnceInABannerAndOnTheRow) {
   EXPECT_FALSE(window->lblProblems->isHidden()) << "it stands until the next Start";
 }
 
+// A logger that already runs the image's version is left alone by default
+// and said so; the case's choice "same too" updates it all the same.
+TEST_F(BenchWindow, ALoggerOnTheImagesVersionIsLeftAloneUnlessTheCaseChoosesSameToo) {
+  const auto onTheImagesVersion = [](sim::TLoggerConfig& config) { config.identity.appVerL = 92; };
+  const std::string port = bench.plug("ttyUSB0", "0403", onTheImagesVersion);
+  setup.arguments.yes = true;
+  open(bench);
+  EXPECT_EQ(window->cbxVersions->currentText(), "newer only");
+  ASSERT_TRUE(waitUntil([&] { return allDone({port}); }));
+  EXPECT_EQ(cellOf(port, TfrmBench::colResult), "Already V2.92, not erased");
+  EXPECT_EQ(bench.stats(port).erases, 0);
+  EXPECT_FALSE(window->cbxVersions->isEnabled()) << "locked while the case runs";
+
+  window.reset();
+  bench.pull(port);
+  const std::string again = bench.plug("ttyUSB1", "0403", onTheImagesVersion);
+  setup.arguments.yes = false;
+  open(bench);
+  EXPECT_EQ(window->cbxVersions->currentText(), "newer only") << "never kept from the last run";
+  window->cbxVersions->setCurrentIndex(window->cbxVersions->findText("same too"));
+  window->btnStartClick();
+  ASSERT_TRUE(waitUntil([&] { return allDone({again}); }));
+  EXPECT_EQ(bench.stats(again).erases, 1);
+  EXPECT_TRUE(cellOf(again, TfrmBench::colResult).startsWith("Updated to ")) << cellOf(again, TfrmBench::colResult).toStdString();
+}
+
 TEST_F(BenchWindow, ALoggerPulledMidUpdateFailsAndItsRowGoesWithThePort) {
   const std::string good = bench.plug("ttyUSB0");
   const std::string pulled = bench.plug("ttyUSB1");
@@ -277,7 +304,7 @@ TEST_F(BenchWindow, StopAsksWhileUpdatesRunAndCompletesTheCaseReportAsStopped) {
   dialogs.answer = false;
   window->btnStop->click();
   ASSERT_EQ(dialogs.questions.size(), 1);
-  EXPECT_TRUE(dialogs.questions[0].startsWith("1 updates are running!")) << dialogs.questions[0].toStdString();
+  EXPECT_TRUE(dialogs.questions[0].startsWith("1 update is running!")) << dialogs.questions[0].toStdString();
   EXPECT_EQ(dialogs.defaultAnswers[0], TDefaultAnswer::No);
   EXPECT_TRUE(window->isRunning());
 
@@ -289,6 +316,7 @@ TEST_F(BenchWindow, StopAsksWhileUpdatesRunAndCompletesTheCaseReportAsStopped) {
                                              "): Process cancelled"});
   EXPECT_EQ(window->tblFinished->item(0, finResult)->background().color(), QColor(0xff, 0xe0, 0xb2));
   EXPECT_NE(window->caseReportText().find("(stopped)"), std::string::npos) << window->caseReportText();
+  EXPECT_EQ(window->statusBar()->currentMessage(), "Stopped after 1 logger.");
   // The case report and the logger's report file are in the records folder.
   int caseReports = 0;
   int reportFiles = 0;
@@ -458,6 +486,7 @@ TEST_F(BenchWindow, TheExpectedCountEndsTheCaseAndTheWindowStaysShowingIt) {
   ASSERT_TRUE(waitUntil([&] { return !window->isRunning() && !window->caseReportText().empty(); }));
   EXPECT_EQ(window->tblFinished->rowCount(), 1);
   EXPECT_TRUE(window->lblCounts->text().endsWith("1 of 1")) << window->lblCounts->text().toStdString();
+  EXPECT_EQ(window->statusBar()->currentMessage(), "The case is complete: 1 logger.");
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->caseReportText().find("(stopped)"), std::string::npos);
   // The port the case did not need was never opened, and says so.

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include <QDialog>
-#include <QMessageBox>
 #include <QRect>
 #include <QStringList>
 
 #include "ui/dialog_hooks.h"
 #include "ui/info_window.h"
 #include "ui/message_window.h"
+#include "ui/text_box.h"
 
 namespace kelvry::test {
 
@@ -80,7 +80,7 @@ private:
       if (const char* picture = std::getenv("KELVRY_MESSAGE_PICTURE")) message->grab().save(picture);
     } else if (auto* info = qobject_cast<TfrmInfo*>(&dialog)) {
       overviews.push_back(describe(*info));
-    } else if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+    } else if (auto* box = qobject_cast<TTextBox*>(&dialog)) {
       plainMessages << box->text();
     }
     return QDialog::Accepted;

@@ -1,18 +1,23 @@
-// The file dialog and the firmware overview on a small screen, with a large
-// font or at a large scale: cut to the free area of the screen, so that
-// every button can be reached; the overview's columns then scroll. ctest
-// runs these at twice the scale too, where the screen is half as large.
+// The file dialog, the firmware overview, the questions and the error box
+// on a small screen, with a large font or at a large scale: cut to the free
+// area of the screen, so that every button can be reached; the overview's
+// columns then scroll, and so does a long text in a question or an error.
+// ctest runs these at twice the scale too, where the screen is half as
+// large.
 
 #include <numeric>
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QTest>
 
 #include "tests/ui/window_fixture.h"
 #include "ui/info_window.h"
 #include "ui/qt_dialog_settings_keeper.h"
+#include "ui/text_box.h"
 #include "ui/window_docking.h"
 
 namespace kelvry::test {
@@ -111,6 +116,68 @@ TEST_P(DialogsOnTheScreen, TheFileDialogFitsTheFreeArea) {
       << dialog->width() << "x" << dialog->height() << " on " << area.width() << "x" << area.height();
   expectButtonsOnTheArea(*dialog);
   dialog->hide();
+}
+
+// What the bench tells at the end of a case of 24 loggers on a full disk:
+// every report file incomplete, then the case report.
+QString fullDiskProblems() {
+  QStringList lines;
+  for (int logger = 0; logger < 24; ++logger) {
+    const QString port = QString("/dev/ttyUSB%1").arg(logger);
+    lines << QString("report file \"/home/technician/Documents/Kelvry Bench/20261211T070929Z_ttyUSB%1.log\" is "
+                     "incomplete: No space left on device (%2: status 0, Update Kelvry V2.92 succesfully completed.)")
+                 .arg(logger)
+                 .arg(port);
+  }
+  lines << "The case report \"/home/technician/Documents/Kelvry Bench/case_20261211T070929Z.txt\" is incomplete: "
+           "No space left on device. Its text is in the window's Case report.";
+  return lines.join("\r\n");
+}
+
+TEST_P(DialogsOnTheScreen, ALongErrorScrollsInsideABoxOnTheScreenFromItsFirstLine) {
+  const QString problems = fullDiskProblems();
+  const std::unique_ptr<TTextBox> box = makeErrorBox(frmMain.get(), problems);
+  box->show();
+  QApplication::processEvents();
+  const QRect outline = box->frameGeometry();
+  EXPECT_TRUE(area.contains(outline)) << outline.x() << "," << outline.y() << " " << outline.width() << "x"
+                                      << outline.height() << " on " << area.width() << "x" << area.height();
+  expectButtonsOnTheArea(*box);
+  EXPECT_EQ(box->text(), QString(problems).replace("\r\n", "\n"));
+  const QScrollBar& bar = *box->textArea()->verticalScrollBar();
+  EXPECT_GT(bar.maximum(), 0) << "25 long lines fit no screen of these tests whole";
+  EXPECT_EQ(bar.value(), 0);
+  // Page Down reads on while the focus stays on OK, which Return presses.
+  EXPECT_EQ(QApplication::focusWidget(), box->button(QDialogButtonBox::Ok));
+  QTest::keyClick(box.get(), Qt::Key_PageDown);
+  EXPECT_GT(bar.value(), 0);
+  // Ctrl+C copies all of it, for a mail to whoever sees to the disk.
+  QTest::keyClick(box.get(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), box->text());
+  QTest::keyClick(box.get(), Qt::Key_Return);
+  EXPECT_EQ(box->clickedButton(), box->button(QDialogButtonBox::Ok));
+  EXPECT_FALSE(box->isVisible());
+}
+
+// A short question keeps the size of its text: no scroll bar, no box
+// stretched to the screen.
+TEST_P(DialogsOnTheScreen, AShortQuestionKeepsASmallBoxWithNoDefaultChange) {
+  const std::unique_ptr<TTextBox> box =
+      makeConfirmBox(frmMain.get(), "The bench is updating loggers!\r\nDo you really close the program ?",
+                     TDefaultAnswer::No);
+  box->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(area.contains(box->frameGeometry()));
+  expectButtonsOnTheArea(*box);
+  EXPECT_EQ(box->textArea()->verticalScrollBar()->maximum(), 0);
+  EXPECT_FALSE(box->textArea()->verticalScrollBar()->isVisible());
+  EXPECT_LT(box->frameGeometry().height(), area.height());
+  EXPECT_EQ(box->defaultButton(), box->button(QDialogButtonBox::No));
+  // Tab goes from No to Yes, past the text.
+  EXPECT_EQ(QApplication::focusWidget(), box->button(QDialogButtonBox::No));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), box->button(QDialogButtonBox::Yes));
+  box->hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, DialogsOnTheScreen, testing::Values(0, 20),

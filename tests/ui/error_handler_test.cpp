@@ -58,10 +58,10 @@ TEST(DialogBoxes, ConfirmationIsAnEnglishYesNoQuestion) {
   EXPECT_EQ(box->windowTitle(), "Confirm");
   EXPECT_EQ(box->icon(), QMessageBox::Question);
   EXPECT_EQ(box->text(), "This update clears all measurements!\nDo you really continue ?");
-  ASSERT_NE(box->button(QMessageBox::Yes), nullptr);
-  ASSERT_NE(box->button(QMessageBox::No), nullptr);
-  EXPECT_EQ(box->button(QMessageBox::Yes)->text(), "Yes");
-  EXPECT_EQ(box->button(QMessageBox::No)->text(), "No");
+  ASSERT_NE(box->button(QDialogButtonBox::Yes), nullptr);
+  ASSERT_NE(box->button(QDialogButtonBox::No), nullptr);
+  EXPECT_EQ(box->button(QDialogButtonBox::Yes)->text(), "Yes");
+  EXPECT_EQ(box->button(QDialogButtonBox::No)->text(), "No");
   EXPECT_EQ(box->buttons().size(), 2);
 }
 

@@ -161,7 +161,8 @@ TEST_F(Keyboard, OnlyTheCloseQuestionDefaultsToNo) {
 TEST(ConfirmBox, EnterGivesTheDefaultAnswer) {
   for (const TDefaultAnswer answer : {TDefaultAnswer::Yes, TDefaultAnswer::No}) {
     const auto box = makeConfirmBox(nullptr, kCloseQuestion, answer);
-    const QMessageBox::StandardButton expected = answer == TDefaultAnswer::Yes ? QMessageBox::Yes : QMessageBox::No;
+    const QDialogButtonBox::StandardButton expected =
+        answer == TDefaultAnswer::Yes ? QDialogButtonBox::Yes : QDialogButtonBox::No;
     EXPECT_EQ(box->defaultButton(), box->button(expected));
     // The user presses Enter as soon as the box shows.
     QTimer::singleShot(0, box.get(), [&] { QTest::keyClick(box.get(), Qt::Key_Return); });

@@ -5,6 +5,7 @@
 
 #include "driver/bench_option_rules.h"
 #include "serial/visible_text.h"
+#include "text/counted_noun.h"
 
 namespace kelvry {
 

@@ -9,11 +9,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QProgressBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -29,11 +26,15 @@
 #include "frontend/text_format.h"
 #include "frontend/version_defaults.h"
 #include "kelvry_version.h"
+#include "text/counted_noun.h"
 #include "ui/bench/bench_row_text.h"
+#include "ui/bench/progress_cell.h"
 #include "ui/click_only_keys.h"
+#include "ui/control_metrics.h"
 #include "ui/dialog_hooks.h"
 #include "ui/error_handler.h"
 #include "ui/qt_dialog_settings_keeper.h"
+#include "ui/window_docking.h"
 
 namespace kelvry {
 
@@ -125,24 +126,37 @@ TfrmBench::~TfrmBench() { stopAndWait(); }
 
 // --- controls --------------------------------------------------------------
 
+// The ports take the room: the header and the case's options above them
+// keep to a few lines, the finished loggers and the case report are tabs
+// beside the ports, and a row is one line of text high, so that a small
+// screen still shows at least 16 ports (docs/bench-window.md).
 void TfrmBench::buildControls() {
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
+  const int gap = layout->spacing() / 2;
+  layout->setContentsMargins(gap, gap, gap, 0);
+  layout->setSpacing(gap);
   layout->addWidget(buildHeader());
   layout->addWidget(buildOptions());
 
-  tblPorts = new QTableWidget(0, 8, central);
+  auto* tabs = new QTabWidget(central);
+  tabs->setDocumentMode(true);  // no frame of its own around the tables
+  tblPorts = new QTableWidget(0, 8, tabs);
   tblPorts->setHorizontalHeaderLabels(
       {"Port", "USB identity", "Logger", "Progress", "State", "Status", "Result", "Last updated"});
   tblPorts->verticalHeader()->hide();
+  tblPorts->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  tblPorts->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   tblPorts->horizontalHeader()->setStretchLastSection(true);
   tblPorts->setSelectionMode(QAbstractItemView::NoSelection);
+  tblPorts->setWordWrap(false);
   tblPorts->horizontalHeader()->setSectionResizeMode(colLogger, QHeaderView::ResizeToContents);
-  tblPorts->setColumnWidth(colProgress, 170);
-  tblPorts->setColumnWidth(colStatus, 300);
-  layout->addWidget(tblPorts, 3);
+  const int character = fontMetrics().averageCharWidth();
+  tblPorts->setColumnWidth(colProgress, 20 * character);
+  tblPorts->setColumnWidth(colStatus, 40 * character);
+  tblPorts->setItemDelegateForColumn(colProgress, new TProgressCell(tblPorts));
+  tabs->addTab(tblPorts, "P&orts");
 
-  auto* tabs = new QTabWidget(central);
   tblFinished = new QTableWidget(0, 9, tabs);
   tblFinished->setHorizontalHeaderLabels(
       {"Ended", "Port", "USB serial", "Logger before", "Logger after", "Image", "Result", "Repeats", "Duration"});
@@ -152,21 +166,41 @@ void TfrmBench::buildControls() {
   txtCaseReport = new QPlainTextEdit(tabs);
   txtCaseReport->setReadOnly(true);
   tabs->addTab(txtCaseReport, "Case &report");
-  layout->addWidget(tabs, 2);
+  tabs->setCornerWidget(buildVersionChoice(tabs), Qt::TopRightCorner);
+  layout->addWidget(tabs, 1);
 
   setCentralWidget(central);
-  resize(1100, 700);
+  fitToScreen();
+}
+
+// The working size where the screen has room for it; on a smaller screen,
+// or at a large scale, the window opens maximised, so that the window
+// manager fits its frame too.
+void TfrmBench::fitToScreen() {
+  const QSize working = TControlMetrics(font()).size(1100, 700);
+  const QRect area = availableAreaFor(*this);
+  const QSize room = area.size().shrunkBy(expectedFrameMargins(*this, *this));
+  if (area.isEmpty() || (working.width() <= room.width() && working.height() <= room.height())) {
+    resize(working);
+    return;
+  }
+  resize(working.boundedTo(room).expandedTo(minimumSizeHint()));
+  setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 QWidget* TfrmBench::buildHeader() {
   auto* header = new QWidget(this);
   auto* layout = new QVBoxLayout(header);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
   lblCounts = new QLabel(header);
   QFont big = lblCounts->font();
   big.setPointSizeF(big.pointSizeF() * 1.4);
   big.setBold(true);
   lblCounts->setFont(big);
+  // Long counts on a narrow screen take a second line rather than widen
+  // the window past it.
+  lblCounts->setWordWrap(true);
   layout->addWidget(lblCounts);
   lblImages = new QLabel(header);
   QString full;
@@ -183,9 +217,37 @@ QWidget* TfrmBench::buildHeader() {
   return header;
 }
 
+// Which versions the case installs, beside the tabs where the row has room
+// on the smallest screens. Not kept between runs, so that a case allowing an
+// older image is never the next day's by mistake.
+QWidget* TfrmBench::buildVersionChoice(QWidget* parent) {
+  auto* choice = new QWidget(parent);
+  auto* layout = new QHBoxLayout(choice);
+  layout->setContentsMargins(0, 0, 0, 0);
+  cbxVersions = new QComboBox(choice);
+  cbxVersions->addItem("newer only", 0);
+  cbxVersions->addItem("same too", 1);
+  cbxVersions->addItem("older too", 2);
+  cbxVersions->setToolTip("A logger that already runs the image's version is left alone unless \"same too\" is "
+                          "chosen; an image older than the logger's firmware is installed only with \"older too\".");
+  auto* label = new QLabel("&Versions:", choice);
+  label->setBuddy(cbxVersions);
+  layout->addWidget(label);
+  layout->addWidget(cbxVersions);
+  return choice;
+}
+
+// Two rows, each narrower than the smallest screen: Start and Stop with the
+// ports and the case size, then the records folder and the sounds.
 QWidget* TfrmBench::buildOptions() {
-  auto* box = new QGroupBox("Case", this);
-  auto* row = new QHBoxLayout(box);
+  auto* box = new QWidget(this);
+  auto* rows = new QVBoxLayout(box);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(rows->spacing() / 2);
+  auto* row = new QHBoxLayout;
+  auto* lower = new QHBoxLayout;
+  rows->addLayout(row);
+  rows->addLayout(lower);
   btnStart = new QPushButton("&Start", box);
   btnStop = new QPushButton("S&top", box);
   // A stray Return or Space on the focused button never starts or stops a
@@ -199,46 +261,62 @@ QWidget* TfrmBench::buildOptions() {
   row->addWidget(btnStart);
   row->addWidget(btnStop);
 
-  auto* form = new QFormLayout;
+  const int character = fontMetrics().averageCharWidth();
   cbxFilter = new QComboBox(box);
   cbxFilter->setToolTip("Only ports of this USB adapter are taken; the others are shown greyed and never opened.");
+  // As wide as the row leaves it, not as its longest adapter's name.
+  cbxFilter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  cbxFilter->setMinimumContentsLength(12);
+  cbxFilter->view()->setMinimumWidth(40 * character);
   auto* filterLabel = new QLabel("&Ports:", box);
   filterLabel->setBuddy(cbxFilter);
-  form->addRow(filterLabel, cbxFilter);
+  row->addSpacing(character);
+  row->addWidget(filterLabel);
+  row->addWidget(cbxFilter, 1);
 
-  auto* records = new QHBoxLayout;
+  spnExpect = new QSpinBox(box);
+  spnExpect->setRange(0, 1000);
+  spnExpect->setSpecialValueText("until Stop");
+  auto* expectLabel = new QLabel("&Loggers in the case:", box);
+  expectLabel->setBuddy(spnExpect);
+  row->addSpacing(character);
+  row->addWidget(expectLabel);
+  row->addWidget(spnExpect);
+
   edtRecords = new QLineEdit(box);
   edtRecords->setPlaceholderText("no records kept");
-  edtRecords->setToolTip("A report file per logger and the case report go here.");
+  edtRecords->setMinimumWidth(20 * character);
+  // The end of a long path names the folder: it stays in view, the whole
+  // path is in the tooltip.
+  connect(edtRecords, &QLineEdit::textChanged, this, [this](const QString& path) {
+    const QString purpose = "A report file per logger and the case report go here.";
+    edtRecords->setToolTip(path.trimmed().isEmpty() ? purpose : path + "\n" + purpose);
+    if (!edtRecords->hasFocus()) edtRecords->end(false);
+  });
   btnBrowse = new QPushButton("&Browse...", box);
   QPushButton* browse = btnBrowse;
   browse->setAutoDefault(false);
   connect(browse, &QPushButton::clicked, this, [this] {
     // Qt's dialog would keep its last folder in the user's settings.
     const TQtDialogSettingsKeeper keeper;
-    const QString folder = QFileDialog::getExistingDirectory(this, "Records folder", edtRecords->text(),
-                                                             QFileDialog::DontUseNativeDialog);
-    if (!folder.isEmpty()) edtRecords->setText(QDir::toNativeSeparators(folder));
+    const std::unique_ptr<QFileDialog> dialog = makeFolderDialog(this, "Records folder", edtRecords->text());
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+      edtRecords->setText(QDir::toNativeSeparators(dialog->selectedFiles().front()));
   });
-  records->addWidget(edtRecords);
-  records->addWidget(browse);
   auto* recordsLabel = new QLabel("&Records:", box);
   recordsLabel->setBuddy(edtRecords);
-  form->addRow(recordsLabel, records);
-  row->addLayout(form, 1);
+  lower->addWidget(recordsLabel);
+  lower->addWidget(edtRecords, 1);
+  lower->addWidget(browse);
 
-  auto* more = new QFormLayout;
-  spnExpect = new QSpinBox(box);
-  spnExpect->setRange(0, 1000);
-  spnExpect->setSpecialValueText("until Stop");
-  auto* expectLabel = new QLabel("&Loggers in the case:", box);
-  expectLabel->setBuddy(spnExpect);
-  more->addRow(expectLabel, spnExpect);
+  // Which versions the case installs; not kept between runs, so that a
+  // case allowing an older image is never the next day's by mistake.
+
   chkSoundDone = new QCheckBox("Sound when &done", box);
   chkSoundFailed = new QCheckBox("Sound when f&ailed", box);
-  more->addRow(chkSoundDone);
-  more->addRow(chkSoundFailed);
-  row->addLayout(more);
+  lower->addSpacing(character);
+  lower->addWidget(chkSoundDone);
+  lower->addWidget(chkSoundFailed);
   return box;
 }
 
@@ -288,7 +366,7 @@ void TfrmBench::setIdle(bool idle) {
   btnStop->setEnabled(!idle);
   // The running case writes to the folder it started with: nothing here may
   // seem to change it.
-  for (QWidget* option : std::initializer_list<QWidget*>{cbxFilter, edtRecords, btnBrowse, spnExpect})
+  for (QWidget* option : std::initializer_list<QWidget*>{cbxFilter, edtRecords, btnBrowse, spnExpect, cbxVersions})
     option->setEnabled(idle);
   statusBar()->showMessage(idle ? "Nothing is touched until Start." : "Every logger plugged in is updated once.");
 }
@@ -320,13 +398,22 @@ bool TfrmBench::askToStart(const std::vector<TUsbPortIdentity>& ports,
   return dialogHooks().confirm(this, question, TDefaultAnswer::No);
 }
 
+// The bench's own default, or what the case chose instead.
+TVersionAllowances TfrmBench::versionsShown() const {
+  TVersionAllowances versions = kBenchVersions;
+  const int choice = cbxVersions->currentData().toInt();
+  if (choice >= 1) versions.sameVersion = TSameVersion::Update;
+  if (choice >= 2) versions.olderImage = TOlderImage::Allow;
+  return versions;
+}
+
 TBenchCaseSettings TfrmBench::caseSettings() const {
   TBenchCaseSettings settings;
   TBenchSettings& bench = settings.bench;
   bench.job.maxRepeats = kDefaultMaxRepeats;
   // Each port puts its own name in.
   bench.job.request = jobRequest({}, TCmd::tCMD0, false, FSetup.sources, TJobChecks{});
-  bench.job.request.versions = kBenchVersions;
+  bench.job.request.versions = versionsShown();
   bench.filters = filters();
   if (spnExpect->value() > 0) bench.expect = spnExpect->value();
   bench.pollEvery = FSetup.pollEvery;
@@ -412,9 +499,9 @@ void TfrmBench::btnStopClick() {
   if (!isRunning()) return;
   takeJobChanges();
   if (runningJobs() > 0) {
-    const QString question = QString::number(runningJobs()) +
-                             " updates are running!\r\nStop them? Their loggers wait in their bootloader and can "
-                             "simply be updated again.";
+    const QString question = toQt(counted(runningJobs(), "update is", "updates are")) +
+                             " running!\r\nStop them? Their loggers wait in their bootloader and can simply be "
+                             "updated again.";
     if (!dialogHooks().confirm(this, question, TDefaultAnswer::No)) return;
   }
   FStopped = true;
@@ -443,8 +530,8 @@ void TfrmBench::benchEnded() {
   FCase.reset();
   setIdle(true);
   const int finished = FCounts.updated + FCounts.failed + FCounts.cancelled;
-  if (FStopped) statusBar()->showMessage("Stopped after " + QString::number(finished) + " loggers.");
-  else statusBar()->showMessage("The case is complete: " + QString::number(finished) + " loggers.");
+  const QString loggers = toQt(counted(finished, "logger"));
+  statusBar()->showMessage(FStopped ? "Stopped after " + loggers + "." : "The case is complete: " + loggers + ".");
 }
 
 // What could not be written stands above the rows until the next Start, and
@@ -566,7 +653,10 @@ TRowState TfrmBench::drawRow(int row, const TPortRow& port) {
 
   const std::string identity = identityText(port.identity);
   const std::string logger = facts.job ? facts.job->logger : std::string();
-  const std::string texts[] = {port.identity.port, identity,    logger,      "", text.word,
+  const int percent = !facts.job ? 0 : text.state == TRowState::Done ? 100 : facts.job->percent;
+  const std::string left = facts.job && facts.job->running ? timeLeftText(facts.job->left) : std::string();
+  const std::string progress = std::to_string(percent) + "%" + (left.empty() ? "" : "  " + left);
+  const std::string texts[] = {port.identity.port, identity,    logger,      progress, text.word,
                                text.status,        text.result, port.lastUpdated};
   const QColor colour = stateColour(text.state);
   const bool grey = text.state == TRowState::OutsideFilter || text.state == TRowState::NotTaken;
@@ -578,19 +668,7 @@ TRowState TfrmBench::drawRow(int row, const TPortRow& port) {
   }
   cell(*tblPorts, row, colIdentity)->setToolTip(toQt(usbIdentitySummary(port.identity)));
   if (facts.job && facts.job->record) cell(*tblPorts, row, colStatus)->setToolTip(toQt(facts.job->record->resultText));
-
-  auto* bar = qobject_cast<QProgressBar*>(tblPorts->cellWidget(row, colProgress));
-  if (!bar) {
-    bar = new QProgressBar;
-    bar->setRange(0, 100);
-    tblPorts->setCellWidget(row, colProgress, bar);
-  }
-  const int percent = !facts.job ? 0 : text.state == TRowState::Done ? 100 : facts.job->percent;
-  if (bar->value() != percent) bar->setValue(percent);
-  const std::string left = facts.job && facts.job->running ? timeLeftText(facts.job->left) : std::string();
-  const QString format = left.empty() ? "%p%" : "%p%  " + toQt(left);
-  if (bar->format() != format) bar->setFormat(format);
-  bar->setEnabled(!grey);
+  cell(*tblPorts, row, colProgress)->setData(kProgressRole, percent);
   drawUpdateAgain(row, port, text.state);
   return text.state;
 }

@@ -26,6 +26,7 @@
 #include "driver/bench_ports.h"
 #include "driver/bench_run.h"
 #include "driver/simulated_bench.h"
+#include "engine/version_rule.h"
 #include "firmware/firmware_sources.h"
 #include "ui/bench/bench_arguments.h"
 #include "ui/bench/bench_row_text.h"
@@ -38,7 +39,7 @@
 // updated once, each on its own thread through the same driver as the
 // command line's --bench, with the same repeats, bound, texts and statuses.
 // One row per port shows how its logger fares; finished loggers stay in a
-// list below. Guard rails: nothing is touched until Start, which names the
+// list in the tab beside. Guard rails: nothing is touched until Start, which names the
 // ports it will take; ports outside the filter are never opened; Stop and
 // closing ask while updates run; no stray Return or Space starts or stops.
 // Every attempt is kept in the records store, and each row tells when its
@@ -94,6 +95,7 @@ public:
   QComboBox* cbxFilter = nullptr;
   QLineEdit* edtRecords = nullptr;
   QSpinBox* spnExpect = nullptr;
+  QComboBox* cbxVersions = nullptr;  // which versions the case installs
   QCheckBox* chkSoundDone = nullptr;
   QCheckBox* chkSoundFailed = nullptr;
   QTableWidget* tblPorts = nullptr;
@@ -120,8 +122,10 @@ private:
   };
 
   void buildControls();
+  void fitToScreen();
   QWidget* buildHeader();
   QWidget* buildOptions();
+  QWidget* buildVersionChoice(QWidget* parent);
   void showOptions();
   TBenchOptions optionsShown() const;
   void fillFilterChoices(const std::vector<TUsbPortIdentity>& seen);
@@ -131,6 +135,7 @@ private:
   bool askToStart(const std::vector<TUsbPortIdentity>& ports, const std::vector<TUsbPortIdentity>& leftOver);
   bool makeCase();
   TBenchCaseSettings caseSettings() const;
+  TVersionAllowances versionsShown() const;
   void startBench();
   void stopAndWait();
   void benchEnded();
