@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -161,6 +166,35 @@ TEST(CaseReport, ItsFileIsMadeNewBesideTheReportFiles) {
   EXPECT_EQ(onDisk(), text) << "written once, not twice";
   EXPECT_THROW(TCaseReportFile(folder / "records" / "case_20261210T000000Z.txt", start), std::runtime_error)
       << "a file where the folder should be";
+  std::filesystem::remove_all(folder);
+}
+
+// The disk fills up while a case report longer than the file's buffer is
+// written: the failure comes from a write, not from closing the file, and is
+// told all the same.
+TEST(CaseReport, ALongReportTheDiskCannotTakeIsToldIncomplete) {
+  const std::filesystem::path folder = test::makeTempFolder("kelvry-case-full-");
+  const auto start = std::chrono::system_clock::time_point(std::chrono::sys_days(std::chrono::December / 10 / 2026));
+  TCaseReportFile file(folder, start);
+  TCaseReport report;
+  report.started = start;
+  for (int i = 0; i < 64; ++i) report.loggers.push_back(logger("/dev/ttyUSB" + std::to_string(i), 0, "d"));
+  const std::string text = caseReportText(report);
+  ASSERT_GT(text.size(), 16u * 1024) << "longer than any stdio buffer";
+
+  std::string failure;
+  {
+    // As a full disk: the file may not grow past its first lines.
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit full{static_cast<rlim_t>(std::filesystem::file_size(file.path()) + 100), before.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &full);
+    failure = file.write(text);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldSignal);
+  }
+  EXPECT_EQ(failure, std::strerror(EFBIG));
   std::filesystem::remove_all(folder);
 }
 
