@@ -3,6 +3,7 @@
 #include "engine/status_codes.h"
 #include "firmware/identity_names.h"
 #include "frontend/text_format.h"
+#include "frontend/version_texts.h"
 #include "records/process_token.h"
 #include "records/record_origin.h"
 #include "serial/usb_port_identity.h"
@@ -27,7 +28,7 @@ void noteIdentity(TLoggerBefore& before, const TNotification& n) {
       keepFirst(before.loggerClass, name);
       break;
     case ntf::VersionWord:
-      keepFirst(before.version, format("V%d.%.2d", (n.value >> 8) & 0xFF, n.value & 0xFF));
+      keepFirst(before.version, versionText(versionOfWord(static_cast<uint16_t>(n.value & 0xFFFF))));
       break;
     case ntf::Platform:
       getPlatformName(low16(n.value), name);

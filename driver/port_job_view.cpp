@@ -6,6 +6,7 @@
 #include "frontend/repeat_rules.h"
 #include "frontend/report_line.h"
 #include "frontend/text_format.h"
+#include "frontend/version_texts.h"
 
 namespace kelvry {
 
@@ -119,7 +120,7 @@ void TPortJobView::handleMilestone(TJobMilestone milestone) {
 
 std::string TPortJobView::firmwareNow() const {
   const auto imageVersion = [this] {
-    return format("V%d.%.2d", chosenHeader_.tarvo_verH, chosenHeader_.tarvo_verL);
+    return versionText({chosenHeader_.tarvo_verH, chosenHeader_.tarvo_verL});
   };
   switch (loggerState_) {
     case TLoggerState::Updated:
@@ -130,7 +131,7 @@ std::string TPortJobView::firmwareNow() const {
   // A logger found in its bootloader tells the bootloader's version, not
   // its firmware's.
   if (!firstClass_ || !firstVersion_ || *firstClass_ == kBootloaderClass) return {};
-  return format("V%d.%.2d", *firstVersion_ >> 8, *firstVersion_ & 0xFF);
+  return versionText(versionOfWord(*firstVersion_));
 }
 
 TPortRecord TPortJobView::record() const {
@@ -151,7 +152,7 @@ TPortRecord TPortJobView::record() const {
         *lastClass_, static_cast<uint16_t>((chosenHeader_.tarvo_verH << 8) | (chosenHeader_.tarvo_verL & 0xFF)));
   if (chosenSource_ >= 0) {
     record.chosen.name = chosenImage_;
-    record.chosen.version = format("V%d.%.2d", chosenHeader_.tarvo_verH, chosenHeader_.tarvo_verL);
+    record.chosen.version = versionText({chosenHeader_.tarvo_verH, chosenHeader_.tarvo_verL});
     record.chosen.sha256 = record.imageSha256.empty() ? imageSha256(FirmwareSources(), chosenSource_)
                                                       : record.imageSha256;
   }
