@@ -14,9 +14,9 @@
 
 namespace kelvry {
 
-class TLockedOutputs final : public IRunOutput {
+class TLockedOutputs : public IRunOutput {
 public:
-  explicit TLockedOutputs(std::vector<IRunOutput*> outputs) : outputs_(std::move(outputs)) {}
+  explicit TLockedOutputs(std::vector<IRunOutput*> outputs = {}) : outputs_(std::move(outputs)) {}
 
   void portAdded(size_t port, const std::string& name) override {
     toEach([&](IRunOutput& o) { o.portAdded(port, name); });
@@ -57,6 +57,10 @@ public:
   void summary(const std::vector<TPortRecord>& records) override {
     toEach([&](IRunOutput& o) { o.summary(records); });
   }
+
+protected:
+  // One more output, told after those before it; before the run starts.
+  void add(IRunOutput* output) { outputs_.push_back(output); }
 
 private:
   template <class Call>

@@ -14,93 +14,37 @@
 namespace kelvry::cli {
 
 TRunOutputSet::TRunOutputSet(const TRunOutputSettings& settings, std::ostream& out, std::ostream& err)
-    : lines_(out), errLines_(err), records_(settings.records) {
+    : lines_(out), errLines_(err) {
   const bool several = settings.bench || settings.ports.size() > 1;
   if (several) {
     auto board = std::make_unique<TBoardOutput>(err, settings.stderrIsTerminal, settings.columns, settings.ports);
     lines_.drawnAround(board.get());
     errLines_.drawnAround(board.get());
-    outputs_.push_back(std::move(board));
+    own(std::move(board));
   } else {
     auto line = std::make_unique<TProgressOutput>(err, settings.stderrIsTerminal, settings.columns);
     lines_.drawnAround(line.get());
-    outputs_.push_back(std::move(line));
+    own(std::move(line));
   }
   if (settings.json)
-    outputs_.push_back(std::make_unique<TJsonLinesOutput>(settings.ports, lines_));
+    own(std::make_unique<TJsonLinesOutput>(settings.ports, lines_));
   else
-    outputs_.push_back(std::make_unique<TReportOutput>(settings.ports, lines_));
+    own(std::make_unique<TReportOutput>(settings.ports, lines_));
   if (!settings.logFolder.empty()) {
     auto files = std::make_unique<TReportFiles>(utf8Path(settings.logFolder), settings.ports,
                                                 std::chrono::system_clock::now(), err);
     reportFiles_ = files.get();
-    outputs_.push_back(std::move(files));
+    own(std::move(files));
   }
   if (settings.bench)
-    outputs_.push_back(
-        std::make_unique<TBenchNotices>(errLines_, settings.stderrIsTerminal, settings.bell, settings.successStatus));
-  if (several) {
-    outputs_.push_back(std::make_unique<TSummaryOutput>(settings.json ? TStdoutLines(err) : lines_));
-  }
+    own(std::make_unique<TBenchNotices>(errLines_, settings.stderrIsTerminal, settings.bell, settings.successStatus));
+  if (several) own(std::make_unique<TSummaryOutput>(settings.json ? TStdoutLines(err) : lines_));
+  if (settings.records) add(settings.records);
 }
 
-template <class Call>
-void TRunOutputSet::toEach(Call call) {
-  const std::lock_guard lock(mutex_);
-  for (const auto& output : outputs_) call(*output);
-  if (records_) call(*records_);
-}
-
-void TRunOutputSet::portAdded(size_t port, const std::string& name) {
-  toEach([&](IRunOutput& o) { o.portAdded(port, name); });
-}
-
-void TRunOutputSet::benchCounts(const TBenchCounts& counts) {
-  toEach([&](IRunOutput& o) { o.benchCounts(counts); });
-}
-
-void TRunOutputSet::portHeld(const TUsbPortIdentity& port, THeldReason reason) {
-  toEach([&](IRunOutput& o) { o.portHeld(port, reason); });
-}
-
-void TRunOutputSet::recordingFailed(const std::string& port, const std::string& text) {
-  toEach([&](IRunOutput& o) { o.recordingFailed(port, text); });
-}
-
-void TRunOutputSet::jobRunning(size_t port, bool running) {
-  toEach([&](IRunOutput& o) { o.jobRunning(port, running); });
-}
-
-void TRunOutputSet::event(size_t port, const TPortEvent& event) {
-  toEach([&](IRunOutput& o) { o.event(port, event); });
-}
-
-void TRunOutputSet::progress(size_t port, int percent) {
-  toEach([&](IRunOutput& o) { o.progress(port, percent); });
-}
-
-void TRunOutputSet::status(size_t port, const std::string& text) {
-  toEach([&](IRunOutput& o) { o.status(port, text); });
-}
-
-void TRunOutputSet::logger(size_t port, const std::string& text) {
-  toEach([&](IRunOutput& o) { o.logger(port, text); });
-}
-
-void TRunOutputSet::beep(size_t port) {
-  toEach([&](IRunOutput& o) { o.beep(port); });
-}
-
-void TRunOutputSet::milestone(size_t port, TJobMilestone milestone, const TPortRecord& sofar) {
-  toEach([&](IRunOutput& o) { o.milestone(port, milestone, sofar); });
-}
-
-void TRunOutputSet::finished(size_t port, const TPortRecord& record) {
-  toEach([&](IRunOutput& o) { o.finished(port, record); });
-}
-
-void TRunOutputSet::summary(const std::vector<TPortRecord>& records) {
-  toEach([&](IRunOutput& o) { o.summary(records); });
+void TRunOutputSet::own(std::unique_ptr<IRunOutput> output) {
+  add(output.get());
+  outputs_.push_back(std::move(output));
 }
 
 bool TRunOutputSet::recordsComplete() const { return reportFiles_ == nullptr || reportFiles_->complete(); }

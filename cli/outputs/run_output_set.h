@@ -2,11 +2,11 @@
 
 #include <iosfwd>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "cli/outputs/stdout_lines.h"
+#include "driver/locked_outputs.h"
 #include "driver/run_output.h"
 
 // Every output of one run behind one lock, so that ports calling from their
@@ -40,40 +40,23 @@ struct TRunOutputSettings {
   IRunOutput* records = nullptr;  // --records: keeps each attempt in the records store; none: not kept
 };
 
-class TRunOutputSet final : public IRunOutput {
+class TRunOutputSet final : public TLockedOutputs {
 public:
   // Makes the report files first: throws std::runtime_error when they cannot
   // be written, before any logger is touched.
   TRunOutputSet(const TRunOutputSettings& settings, std::ostream& out, std::ostream& err);
 
-  void portAdded(size_t port, const std::string& name) override;
-  void benchCounts(const TBenchCounts& counts) override;
-  void portHeld(const TUsbPortIdentity& port, THeldReason reason) override;
-  void recordingFailed(const std::string& port, const std::string& text) override;
-  void jobRunning(size_t port, bool running) override;
-  void event(size_t port, const TPortEvent& event) override;
-  void progress(size_t port, int percent) override;
-  void status(size_t port, const std::string& text) override;
-  void logger(size_t port, const std::string& text) override;
-  void beep(size_t port) override;
-  void milestone(size_t port, TJobMilestone milestone, const TPortRecord& sofar) override;
-  void finished(size_t port, const TPortRecord& record) override;
-  void summary(const std::vector<TPortRecord>& records) override;
-
   // False when a report file could not be written whole.
   bool recordsComplete() const;
 
 private:
-  template <class Call>
-  void toEach(Call call);
+  void own(std::unique_ptr<IRunOutput> output);
 
-  std::mutex mutex_;
   TStdoutLines lines_;
   TStdoutLines errLines_;  // bench mode's notices, around the board as well
   // In the order they are told: what draws in place first, so that it is
-  // off the screen before a summary is printed.
+  // off the screen before a summary is printed; the caller's records last.
   std::vector<std::unique_ptr<IRunOutput>> outputs_;
-  IRunOutput* records_ = nullptr;  // the caller's, told after every output of ours
   const TReportFiles* reportFiles_ = nullptr;  // one of outputs_, when there are report files
 };
 
