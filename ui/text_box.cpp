@@ -121,7 +121,10 @@ void TTextBox::fitToScreen() {
   const QMargins margins = grid->contentsMargins();
   const int besideText = FIconLabel->isVisibleTo(this) ? FIconLabel->sizeHint().width() + grid->horizontalSpacing() : 0;
   const int belowText = grid->verticalSpacing() + FButtons->sizeHint().height();
-  const QSize room = area.size().shrunkBy(frame).shrunkBy(margins) - QSize(besideText, belowText);
+  // A dialog's frame may come out a few pixels larger than its model's (a
+  // main window's): a little room is kept for it.
+  const QMargins slack(4, 4, 4, 4);
+  const QSize room = area.size().shrunkBy(frame + slack).shrunkBy(margins) - QSize(besideText, belowText);
 
   const QFontMetrics metrics(FText->font());
   const int documentMargins = static_cast<int>(2 * FText->document()->documentMargin()) + 2;

@@ -118,11 +118,11 @@ TEST_P(DialogsOnTheScreen, TheFileDialogFitsTheFreeArea) {
   dialog->hide();
 }
 
-// What the bench tells at the end of a case of 24 loggers on a full disk:
-// every report file incomplete, then the case report.
+// What a bench tells of a case of 64 loggers on a full disk: every report
+// file incomplete, then the case report; more than any screen holds.
 QString fullDiskProblems() {
   QStringList lines;
-  for (int logger = 0; logger < 24; ++logger) {
+  for (int logger = 0; logger < 64; ++logger) {
     const QString port = QString("/dev/ttyUSB%1").arg(logger);
     lines << QString("report file \"/home/technician/Documents/Kelvry Bench/20261211T070929Z_ttyUSB%1.log\" is "
                      "incomplete: No space left on device (%2: status 0, Update Kelvry V2.92 succesfully completed.)")
@@ -145,7 +145,7 @@ TEST_P(DialogsOnTheScreen, ALongErrorScrollsInsideABoxOnTheScreenFromItsFirstLin
   expectButtonsOnTheArea(*box);
   EXPECT_EQ(box->text(), QString(problems).replace("\r\n", "\n"));
   const QScrollBar& bar = *box->textArea()->verticalScrollBar();
-  EXPECT_GT(bar.maximum(), 0) << "25 long lines fit no screen of these tests whole";
+  EXPECT_GT(bar.maximum(), 0) << "65 long lines fit no screen of these tests whole";
   EXPECT_EQ(bar.value(), 0);
   // Page Down reads on while the focus stays on OK, which Return presses.
   EXPECT_EQ(QApplication::focusWidget(), box->button(QDialogButtonBox::Ok));

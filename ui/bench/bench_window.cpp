@@ -146,6 +146,8 @@ void TfrmBench::buildControls() {
       {"Port", "USB identity", "Logger", "Progress", "State", "Status", "Result", "Last updated"});
   tblPorts->verticalHeader()->hide();
   tblPorts->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  // Windows' style asks for taller rows than a line of text by default.
+  tblPorts->verticalHeader()->setMinimumSectionSize(fontMetrics().height() + 2);
   tblPorts->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   tblPorts->horizontalHeader()->setStretchLastSection(true);
   tblPorts->setSelectionMode(QAbstractItemView::NoSelection);
