@@ -278,7 +278,10 @@ fleet_run() {
   if ((RANDOM % 4 == 0)); then
     local signals=(INT TERM HUP QUIT)
     signal=${signals[RANDOM % 4]}
-    delay=$((RANDOM % 60))
+    # From the first second on: a signal that comes before the tool has
+    # started, let alone opened a port, ends it as any program is ended and
+    # tells nothing of its own handling.
+    delay=$((10 + RANDOM % 50))
   fi
   local tenth
   for ((tenth = 0; tenth < 60; tenth++)); do
