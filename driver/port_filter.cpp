@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "text/ascii_case.h"
+
 namespace kelvry {
 
 namespace {
@@ -11,14 +13,10 @@ bool isUsbId(const std::string& text) {
   return text.size() == 4 && std::ranges::all_of(text, [](unsigned char c) { return std::isxdigit(c) != 0; });
 }
 
-std::string lowerCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 bool matches(const TUsbPortIdentity& identity, const TPortFilter& filter) {
   // sysfs gives lower-case hex, the Windows device tree upper case.
-  return lowerCase(identity.vendorId) == filter.vendorId && lowerCase(identity.productId) == filter.productId &&
+  return asciiLowerCase(identity.vendorId) == filter.vendorId &&
+         asciiLowerCase(identity.productId) == filter.productId &&
          (filter.serialNumber.empty() || identity.serialNumber == filter.serialNumber);
 }
 
@@ -29,9 +27,9 @@ std::optional<TPortFilter> parsePortFilter(const std::string& text) {
   if (first == std::string::npos) return std::nullopt;
   const size_t second = text.find(':', first + 1);
   TPortFilter filter;
-  filter.vendorId = lowerCase(text.substr(0, first));
+  filter.vendorId = asciiLowerCase(text.substr(0, first));
   const size_t productLength = second == std::string::npos ? std::string::npos : second - first - 1;
-  filter.productId = lowerCase(text.substr(first + 1, productLength));
+  filter.productId = asciiLowerCase(text.substr(first + 1, productLength));
   if (second != std::string::npos) {
     filter.serialNumber = text.substr(second + 1);
     if (filter.serialNumber.empty()) return std::nullopt;

@@ -53,7 +53,7 @@ void THexCodec::setCommandRecord(uint16_t blockAddress, uint8_t command) {
   hexRecord[0] = 1;
   hexRecord[1] = static_cast<uint8_t>(blockAddress >> 8);
   hexRecord[2] = static_cast<uint8_t>(blockAddress & 0xFF);
-  hexRecord[3] = 5;
+  hexRecord[3] = kCommandRecord;
   hexRecord[4] = command;
 }
 

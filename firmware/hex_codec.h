@@ -14,6 +14,9 @@ namespace kelvry {
 // two jobs never share them. Callers fill one side, convert, read the other.
 struct THexCodec {
   static constexpr int kMaxData = 64;
+  // Record types: firmware bytes, and the bootloader's one-byte commands.
+  static constexpr uint8_t kDataRecord = 0x00;
+  static constexpr uint8_t kCommandRecord = 0x05;
 
   // 0 count, 1 address high, 2 address low, 3 type, 4.. data, then checksum.
   std::array<uint8_t, 4 + kMaxData + 1> hexRecord{};

@@ -6,7 +6,6 @@ namespace kelvry {
 
 namespace {
 
-constexpr uint8_t kDataRecord = 0x00;
 constexpr uint8_t kVectorTableHigh = 0x03;
 constexpr uint8_t kVectorTableLow = 0xDF;
 constexpr size_t kShownCharacters = 20;
@@ -37,7 +36,7 @@ std::optional<TImageProblem> checkImageLines(const std::function<std::string(int
     if (!codec.hexLineToRecord())
       return TImageProblem{i, record(i, codec.hexLine) +
                                   " is not an Intel HEX record in upper case with a right checksum"};
-    if (codec.type() != kDataRecord)
+    if (codec.type() != THexCodec::kDataRecord)
       return TImageProblem{i, record(i, codec.hexLine) + " has record type " + std::to_string(codec.type()) +
                                   "; the bootloader takes data records (type 0) only"};
     if (codec.count() != kDataRecordBytes)

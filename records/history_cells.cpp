@@ -4,17 +4,9 @@
 
 #include "records/result_words.h"
 #include "records/utc_text.h"
+#include "text/joined_words.h"
 
 namespace kelvry {
-
-namespace {
-
-std::string joinedWords(const std::string& first, const std::string& second) {
-  if (first.empty() || second.empty()) return first + second;
-  return first + " " + second;
-}
-
-}  // namespace
 
 const std::vector<std::string>& historyHeaders() {
   static const std::vector<std::string> headers = {"Started (UTC)", "Port",   "Serial", "Before",   "After",

@@ -2,15 +2,11 @@
 
 #include "records/result_words.h"
 #include "records/utc_text.h"
+#include "text/joined_words.h"
 
 namespace kelvry {
 
 namespace {
-
-std::string joinedWords(const std::string& first, const std::string& second) {
-  if (first.empty() || second.empty()) return first + second;
-  return first + " " + second;
-}
 
 // A field's value from the row; a lambda without captures is the function.
 template <typename F>

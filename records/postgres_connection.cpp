@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <memory>
 #include <regex>
+#include <sstream>
 
 #include "records/password_mask.h"
 #include "records/record_store_error.h"
 #include "records/socket_wait.h"
+#include "records/tls_refusal.h"
 
 namespace kelvry {
 
@@ -23,11 +25,21 @@ struct TResultDeleter {
 using TResult = std::unique_ptr<PGresult, TResultDeleter>;
 
 // libpq's messages end in a line break and may span lines: one line here.
-std::string oneLine(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  for (char& c : text)
-    if (c == '\n') c = ' ';
-  return text;
+// A line that repeats the one before is said once: with sslmode=prefer, a
+// server that takes TLS and refuses the login is asked again without TLS, and
+// libpq tells the same refusal twice.
+std::string oneLine(const std::string& text) {
+  std::string joined;
+  std::string previous;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (line.empty() || line == previous) continue;
+    if (!joined.empty()) joined += ' ';
+    joined += line;
+    previous = line;
+  }
+  return joined;
 }
 
 // The parameters as libpq takes them: every value as text.
@@ -127,6 +139,7 @@ void TPostgresConnection::failConnecting(const std::string& message, bool noPass
   const auto has = [&](std::string_view code) { return codes.find(code) != std::string::npos; };
   if (noPassword || has("28P01") || has("28000")) refuse("it did not accept the login (" + shown + ")");
   if (has("3D000")) refuse("its database does not exist (" + shown + ")");
+  if (const auto tls = tlsRefusalReason(shown)) refuse(*tls + " (" + shown + ")");
   fail("cannot be reached: " + shown);
 }
 

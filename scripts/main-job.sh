@@ -16,7 +16,11 @@ source scripts/lib/packages.sh
 install_missing_packages build-essential cmake ninja-build pkg-config ccache \
   libcli11-dev nlohmann-json3-dev libssl-dev libsqlite3-dev libpq-dev
 
-cmake -S . -B build-cli -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DKELVRY_BUILD_UI=OFF \
-  >/dev/null
+# Built to run once, not to ship: unoptimised, and each library compiled as
+# a few large units rather than one per file, so that the headers the files
+# share are read a few times, not a hundred (a third of the time a
+# per-file optimised build takes). The package and the tests build as usual.
+cmake -S . -B build-cli -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_UNITY_BUILD=ON -DBUILD_TESTING=OFF \
+  -DKELVRY_BUILD_UI=OFF >/dev/null
 cmake --build build-cli -j"$(nproc)" --target kelvry-update-cli kelvry-logger-sim
 exec build-cli/cli/kelvry-update-cli --simulate --yes "$@"

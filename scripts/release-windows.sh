@@ -5,8 +5,9 @@
 #   SHA256SUMS
 # The window ships with Qt's DLLs and plugins beside it (copied here: Qt's
 # windeployqt for Linux cannot read Windows programs); the command line is
-# one .exe that needs only Windows' own DLLs. SQLite's and libpq's DLLs
-# (sqlite3.dll, libpq.dll) ship beside the programs for the records store.
+# one .exe that needs only Windows' own DLLs and the records store's: SQLite's
+# and libpq's DLLs (sqlite3.dll, libpq.dll), with OpenSSL's that libpq's TLS
+# needs (libssl-3-x64.dll, libcrypto-3-x64.dll), ship beside the programs.
 # scripts/test-windows-release.sh tries both artifacts under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,6 +27,8 @@ qt_version=${qt_debian_version%%[+-]*}
 sqlite_debian_version=$(dpkg-query -W -f='${source:Version}' libsqlite3-dev)
 libpq_debian_version=$(dpkg-query -W -f='${source:Version}' libpq-dev)
 libpq_source=$(dpkg-query -W -f='${source:Package}' libpq-dev)
+# OpenSSL is the newest Debian offers, not always the host's: its build says which.
+openssl_debian_version=$(cat "$db_prefix/share/licenses/openssl/version")
 name=kelvry-update-$version-windows-x64
 dist=$repo/dist
 stage=$dist/stage/$name
@@ -35,8 +38,8 @@ mkdir -p "$stage"
 strip_into() { x86_64-w64-mingw32-strip -o "$2" "$1"; }
 imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\tDLL Name: //p'; }
 
-# Where a DLL that is not Windows' own comes from: Qt's build, SQLite's and
-# libpq's build or the compiler's runtime.
+# Where a DLL that is not Windows' own comes from: Qt's build, the records
+# store's (SQLite, libpq, OpenSSL) or the compiler's runtime.
 mingw_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 library_folders=("$qt_prefix/bin" "$db_prefix/bin" "$mingw_runtime" /usr/x86_64-w64-mingw32/lib)
 find_library() {
@@ -75,7 +78,8 @@ crlf() { sed 's/\r*$/\r/' "$1" >"$2"; }
 sed -e "s/@VERSION@/$version/g" -e "s/@QT_VERSION@/$qt_version/g" \
     -e "s/@QT_DEBIAN_VERSION@/$qt_debian_version/g" \
     -e "s/@SQLITE_DEBIAN_VERSION@/$sqlite_debian_version/g" \
-    -e "s/@LIBPQ_SOURCE@/$libpq_source/g" -e "s/@LIBPQ_DEBIAN_VERSION@/$libpq_debian_version/g" packaging/windows/README.txt.in >"$dist/README.txt"
+    -e "s/@LIBPQ_SOURCE@/$libpq_source/g" -e "s/@LIBPQ_DEBIAN_VERSION@/$libpq_debian_version/g" \
+    -e "s/@OPENSSL_DEBIAN_VERSION@/$openssl_debian_version/g" packaging/windows/README.txt.in >"$dist/README.txt"
 crlf "$dist/README.txt" "$stage/README.txt"
 # The bench window from the zip, where no Start-menu entry leads to it.
 printf '@start "" "%%~dp0kelvry-update.exe" --bench\r\n' >"$stage/Kelvry Bench.cmd"
@@ -87,6 +91,8 @@ crlf /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/LICENSES/GCC-runtime-co
 crlf /usr/share/doc/mingw-w64-common/copyright "$stage/LICENSES/mingw-w64-copyright.txt"
 crlf "$db_prefix/share/licenses/sqlite3/copyright" "$stage/LICENSES/SQLite-copyright.txt"
 crlf "$db_prefix/share/licenses/$libpq_source/copyright" "$stage/LICENSES/PostgreSQL-copyright.txt"
+crlf "$db_prefix/share/licenses/openssl/copyright" "$stage/LICENSES/OpenSSL-copyright.txt"
+crlf /usr/share/common-licenses/Apache-2.0 "$stage/LICENSES/Apache-2.0.txt"
 rm "$dist/README.txt"
 
 (cd "$dist/stage" && zip -q -r -9 -X "$dist/$name.zip" "$name")

@@ -87,12 +87,23 @@ all_found=0
 while IFS= read -r binary; do imports_found "$binary" || all_found=1; done < <(find "$folder" -iname '*.exe' -o -iname '*.dll')
 check "every import of the window, its DLLs and plugins is in the zip or Windows' own" test $all_found -eq 0
 check "the zip holds the readme and the Qt licence" test -f "$folder/README.txt" -a -f "$folder/LICENSES/Qt-LGPL-3.0.txt"
-# The records store's libraries ship beside the programs, with their
-# licences; that what they import is there is checked with every DLL above.
-check "the zip holds SQLite's and libpq's DLLs beside the programs" test -f "$folder/sqlite3.dll" -a -f "$folder/libpq.dll"
-check "the zip holds SQLite's and PostgreSQL's licences" \
-  test -f "$folder/LICENSES/SQLite-copyright.txt" -a -f "$folder/LICENSES/PostgreSQL-copyright.txt"
-check "the readme names SQLite and libpq" bash -c "grep -q '^- sqlite3.dll: ' '$folder/README.txt' && grep -q '^- libpq.dll: ' '$folder/README.txt'"
+# Exactly these DLLs ship: Qt's and its plugins, the records store's (SQLite,
+# libpq and the OpenSSL of its TLS) and the compiler's runtime. One more
+# means a library came along unnoticed, without its licence.
+shipped_dlls="libcrypto-3-x64.dll libgcc_s_seh-1.dll libpq.dll libssl-3-x64.dll libstdc++-6.dll libwinpthread-1.dll
+platforms/qwindows.dll Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll sqlite3.dll styles/qwindowsvistastyle.dll"
+dlls_in_zip() { (cd "$folder" && find . -iname '*.dll' -printf '%P\n' | sort -f | tr '\n' ' '); }
+check "the zip holds exactly the DLLs that ship" \
+  test "$(dlls_in_zip)" == "$(tr ' ' '\n' <<<"$shipped_dlls" | sed '/^$/d' | sort -f | tr '\n' ' ')"
+check "libpq imports OpenSSL's DLLs, for TLS" bash -c \
+  "$(declare -f imports); imports '$folder/libpq.dll' | grep -qix libssl-3-x64.dll"
+# The records store's libraries ship with their licences; that what they
+# import is there is checked with every DLL above.
+check "the zip holds SQLite's, PostgreSQL's and OpenSSL's licences" \
+  test -f "$folder/LICENSES/SQLite-copyright.txt" -a -f "$folder/LICENSES/PostgreSQL-copyright.txt" \
+  -a -f "$folder/LICENSES/OpenSSL-copyright.txt" -a -f "$folder/LICENSES/Apache-2.0.txt"
+check "the readme names SQLite, libpq and OpenSSL" bash -c "grep -q '^- sqlite3.dll: ' '$folder/README.txt' &&
+  grep -q '^- libpq.dll: ' '$folder/README.txt' && grep -q '^- libssl-3-x64.dll, libcrypto-3-x64.dll: ' '$folder/README.txt'"
 check "the readme names the install folder" grep -qF 'Programs\Kelvry Firmware Update' "$folder/README.txt"
 # The version resource keeps its texts in UTF-16.
 version_resource() {
@@ -138,8 +149,9 @@ run "$setup" /S
 check "the installer exits 0" test "$status" -eq 0
 check "the programs are under the user's programs folder" \
   test -f "$installed/kelvry-update.exe" -a -f "$installed/kelvry-update-cli.exe" -a -f "$installed/platforms/qwindows.dll"
-check "SQLite's and libpq's DLLs are installed beside the programs" \
-  test -f "$installed/sqlite3.dll" -a -f "$installed/libpq.dll"
+check "SQLite's, libpq's and OpenSSL's DLLs are installed beside the programs" \
+  test -f "$installed/sqlite3.dll" -a -f "$installed/libpq.dll" -a -f "$installed/libssl-3-x64.dll" \
+  -a -f "$installed/libcrypto-3-x64.dll"
 check "the Start menu has the window" test -f "$start_menu/Kelvry Firmware Update.lnk"
 check "the Start menu has the command prompt in the install folder" \
   test -f "$start_menu/Kelvry Firmware Update command line.lnk"

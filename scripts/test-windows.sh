@@ -299,6 +299,26 @@ check "a wrong password: refused at start (exit 2)" test "$status" -eq 2
 check "a wrong password: the message says the login was not accepted" output_has 'did not accept the login' err
 check "a wrong password: the message masks it" bash -c "grep -qF '****' '$work/err' && ! grep -q Wr0ng '$work/err'"
 
+# A department's server takes TLS alone: libpq.dll with OpenSSL's DLLs
+# beside it checks the server's certificate against the test CA. libpq reads
+# a backslash in an address as an escape: the CA's path keeps its slashes.
+tls="host=localhost port=$(pg_value port) user=$(pg_value user) password=$(pg_value password)"
+tls+=" dbname=$(pg_value tls_database) sslmode=verify-full sslrootcert=Z:$(pg_value ca)"
+run_cli --simulate --yes --records "$tls" --operator wine-tls
+check "TLS, sslmode=verify-full: --simulate exits 0" test "$status" -eq 0
+check "TLS, sslmode=verify-full: nothing waits for delivery" bash -c "! grep -q 'wait for delivery' '$work/err'"
+run_cli --history --json --records "$tls"
+check "TLS, sslmode=verify-full: the server holds the attempt" output_has '"wine-tls"' out
+run_cli --simulate --yes --records "${tls/host=localhost/host=127.0.0.1}"
+check "TLS, a certificate that does not name the host: refused at start (exit 2)" test "$status" -eq 2
+check "TLS, a certificate that does not name the host: the message says why" \
+  output_has 'is refused: its certificate is not trusted (' err
+check "TLS, a certificate that does not name the host: the message masks the password" \
+  bash -c "! grep -qF '$(pg_value password)' '$work/err'"
+run_cli --simulate --yes --records "${tls/sslmode=verify-full/sslmode=disable}"
+check "TLS, a plain connection to a TLS-only database: refused at start (exit 2)" test "$status" -eq 2
+check "TLS, a plain connection to a TLS-only database: the server's reason is told" output_has 'no encryption' err
+
 # A run killed once the logger is erased leaves its attempt on record as
 # erased; the next run on this station finds the Windows process gone and
 # tells the attempt as interrupted.

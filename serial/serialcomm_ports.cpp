@@ -5,20 +5,16 @@
 #include <cctype>
 #include <string_view>
 
+#include "text/ascii_case.h"
+
 namespace kelvry {
 
 namespace {
 
 constexpr std::array<std::string_view, 2> kUsbDevicePrefixes = {"\\device\\vcp", "\\device\\usbser"};
 
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 bool isUsbVirtualComDevice(const std::string& deviceName) {
-  const std::string lower = lowerCase(deviceName);
+  const std::string lower = asciiLowerCase(deviceName);
   return std::any_of(kUsbDevicePrefixes.begin(), kUsbDevicePrefixes.end(),
                      [&](std::string_view prefix) { return lower.starts_with(prefix); });
 }

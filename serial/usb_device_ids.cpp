@@ -4,14 +4,11 @@
 #include <cctype>
 #include <regex>
 
+#include "text/ascii_case.h"
+
 namespace kelvry {
 
 namespace {
-
-std::string lowerCase(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 // The three backslash-separated parts of an instance id; fewer for a text
 // that is none.
@@ -54,7 +51,7 @@ std::string ftdiSerialNumber(std::string_view devicePart) {
 }
 
 bool isCompositeInterface(std::string_view devicePart) {
-  const std::string lower = lowerCase(std::string(devicePart));
+  const std::string lower = asciiLowerCase(std::string(devicePart));
   return lower.find("&mi_") != std::string::npos;
 }
 
@@ -64,7 +61,7 @@ TUsbDeviceIds usbIdsInText(std::string_view id) {
   static const std::regex kVendorAndProduct("VID_([0-9A-F]{4})[&+]PID_([0-9A-F]{4})", std::regex::icase);
   std::match_results<std::string_view::const_iterator> match;
   if (!std::regex_search(id.begin(), id.end(), match, kVendorAndProduct)) return {};
-  return {lowerCase(match[1].str()), lowerCase(match[2].str()), {}};
+  return {asciiLowerCase(match[1].str()), asciiLowerCase(match[2].str()), {}};
 }
 
 TUsbDeviceIds usbIdsOfDeviceChain(const std::vector<std::string>& instanceIds) {

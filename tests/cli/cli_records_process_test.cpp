@@ -8,6 +8,7 @@
 
 #include <csignal>
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -267,6 +268,36 @@ TEST(CliRecordsStore, AServerAwayKeepsTheRecordQueuedAndSaysSoWithoutThePassword
   EXPECT_EQ(json.exitCode, 1);
   ASSERT_EQ(json.outLines().size(), 1) << json.out.toStdString();
   EXPECT_EQ(nlohmann::json::parse(json.outLines()[0].toStdString())["waiting"], true);
+}
+
+// A department's server that takes TLS alone: reached with its certificate
+// checked; an address whose host the certificate does not name is refused
+// before any logger is touched, the password masked.
+TEST(CliRecordsStore, AServerOverTlsIsReachedWithItsCertificateCheckedOrRefusedAtStart) {
+  test::TCliProcess cli;
+  const test::TTestServer server = test::testServer();
+  const QString operatorName = "tls-" + QString::number(QDateTime::currentMSecsSinceEpoch());
+  const QString trusted = QString::fromStdString(server.tlsAddress("localhost"));
+  const test::TCliRun run = cli.run({"--simulate", "--yes", "--records", trusted, "--operator", operatorName});
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_EQ(run.outLines().last(), "Update Kelvry V2.92 succesfully completed.");
+  EXPECT_FALSE(run.err.contains("wait")) << run.err.toStdString();
+  const test::TCliRun history = cli.run({"--history", "--json", "--records", trusted});
+  EXPECT_EQ(history.exitCode, 0) << history.err.toStdString();
+  EXPECT_TRUE(history.out.contains("\"" + operatorName + "\"")) << history.out.toStdString();
+
+  const test::TCliRun mismatch =
+      cli.run({"--simulate", "--yes", "--records", QString::fromStdString(server.tlsAddress("127.0.0.1"))});
+  EXPECT_EQ(mismatch.exitCode, 2);
+  EXPECT_TRUE(mismatch.out.isEmpty()) << mismatch.out.toStdString();
+  ASSERT_FALSE(mismatch.errLines().isEmpty());
+  EXPECT_TRUE(mismatch.errLines().last().startsWith("kelvry-update-cli: --records: The records server "))
+      << mismatch.err.toStdString();
+  EXPECT_TRUE(mismatch.errLines().last().contains(
+      "is refused: its certificate is not trusted (connection to server at \"127.0.0.1\", port " +
+      QString::fromStdString(server.port) + " failed: server certificate for \"localhost\""))
+      << mismatch.err.toStdString();
+  EXPECT_FALSE(mismatch.err.contains(QString::fromStdString(server.password))) << mismatch.err.toStdString();
 }
 
 // Records written straight into an SQLite file, for the history's cases.

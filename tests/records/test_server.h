@@ -12,6 +12,12 @@
 // (scripts/postgres-test-server.sh), read from the file it wrote, and
 // databases of their own for each case.
 
+// Where the build machine's files are seen from the test programs: the root
+// itself, or drive Z: under Wine.
+#ifndef KELVRY_HOST_ROOT
+#define KELVRY_HOST_ROOT ""
+#endif
+
 namespace kelvry::test {
 
 struct TTestServer {
@@ -19,6 +25,10 @@ struct TTestServer {
   std::string port;
   std::string user;
   std::string password;
+  // The certificate of the CA that signed the server's (for localhost), and
+  // the database that takes TLS connections alone.
+  std::string ca;
+  std::string tlsDatabase;
 
 #ifdef _WIN32
   // Windows reaches the server over TCP alone: as the test role, which may
@@ -40,6 +50,13 @@ struct TTestServer {
     return "postgresql://" + user + "@127.0.0.1:" + port + "/" + database;
   }
 
+  // To the TLS-only database as a department's bench reaches its server,
+  // the server's certificate checked against the test CA for the host named.
+  std::string tlsAddress(const std::string& host, const std::string& sslmode = "verify-full") const {
+    return "host=" + host + " port=" + port + " user=" + user + " password=" + password + " dbname=" + tlsDatabase +
+           " sslmode=" + sslmode + " sslrootcert=" + ca;
+  }
+
   // A new, empty database owned by the test role; its name.
   std::string freshDatabase() const {
     std::random_device random;
@@ -57,7 +74,8 @@ inline TTestServer readTestServer(const std::string& folder) {
     const auto equals = line.find('=');
     if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
   }
-  return {values["socket"], values["port"], values["user"], values["password"]};
+  return {values["socket"], values["port"],   values["user"],
+          values["password"], KELVRY_HOST_ROOT + values["ca"], values["tls_database"]};
 }
 
 inline TTestServer testServer() { return readTestServer(KELVRY_RECORDS_SERVER_DIR); }

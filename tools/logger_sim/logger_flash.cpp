@@ -9,10 +9,9 @@ namespace kelvry::sim {
 
 namespace {
 
-constexpr uint8_t kDataRecord = 0;
 
 bool isProgrammingRecord(const THexCodec& codec) {
-  return codec.count() == THexCodec::kMaxData && codec.type() == kDataRecord;
+  return codec.count() == THexCodec::kMaxData && codec.type() == THexCodec::kDataRecord;
 }
 
 TKnownImage loadBuiltinImage(uint32_t source) {
@@ -89,7 +88,7 @@ std::vector<std::string> TLoggerFlash::lines() const {
     codec.hexRecord[0] = THexCodec::kMaxData;
     codec.hexRecord[1] = static_cast<uint8_t>(block >> 8);
     codec.hexRecord[2] = static_cast<uint8_t>(block & 0xFF);
-    codec.hexRecord[3] = kDataRecord;
+    codec.hexRecord[3] = THexCodec::kDataRecord;
     std::copy(data.begin(), data.end(), codec.hexRecord.begin() + 4);
     codec.hexRecordToLine();
     lines.push_back(codec.hexLine);

@@ -3,16 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tools/logger_sim/wire_time.h"
+
 namespace kelvry::sim {
 
 namespace {
-
-constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
-
-std::chrono::microseconds wireTime(size_t bytes, int baud) {
-  if (baud <= 0) return std::chrono::microseconds(0);
-  return std::chrono::microseconds(static_cast<int64_t>(bytes) * kBitsPerByte * 1'000'000 / baud);
-}
 
 }  // namespace
 

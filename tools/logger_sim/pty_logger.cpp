@@ -14,13 +14,14 @@
 #include <system_error>
 #include <thread>
 
+#include "tools/logger_sim/wire_time.h"
+
 namespace kelvry::sim {
 
 namespace {
 
 using TClock = std::chrono::steady_clock;
 
-constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
 constexpr int kWriteStallMs = 1000;
 // How often bytes of a reply are passed on at an emulated baud rate.
 constexpr std::chrono::microseconds kDeliverySlice{4000};
@@ -32,10 +33,6 @@ constexpr std::chrono::microseconds kDeliverySlice{4000};
 void closeFd(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
-}
-
-std::chrono::microseconds wireTime(size_t bytes, int baud) {
-  return std::chrono::microseconds(static_cast<int64_t>(bytes) * kBitsPerByte * 1'000'000 / baud);
 }
 
 }  // namespace

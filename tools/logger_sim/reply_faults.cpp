@@ -10,7 +10,6 @@ namespace kelvry::sim {
 
 namespace {
 
-constexpr uint8_t kExceptionBit = 0x20;
 constexpr size_t kFrameCrcIndex = 7;
 constexpr size_t kFrameClassLowIndex = 3;
 constexpr size_t kAddressHighIndex = 1;

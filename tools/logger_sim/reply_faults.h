@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "tools/logger_sim/virtual_logger.h"
 
 namespace kelvry::sim {
+
+// The status byte's flag for an exception, in the first byte of a reply frame.
+inline constexpr uint8_t kExceptionBit = 0x20;
 
 // Alters an 8-byte reply frame as the fault says. Faults that only make sense
 // for records leave it unchanged, except CorruptChar, which changes a class

@@ -17,10 +17,7 @@ constexpr uint8_t kIdentityCommand = 1;
 constexpr uint8_t kJumpCommand = 2;
 constexpr std::array<uint8_t, 6> kJumpParameters = {0x81, 0x00, 0xA5, 0x5A, 0x00, 0x00};
 constexpr uint8_t kReplyStatus = 0x81;
-constexpr uint8_t kExceptionBit = 0x20;
 
-constexpr uint8_t kCommandRecord = 5;
-constexpr uint8_t kDataRecord = 0;
 constexpr uint8_t kInfoCommand = 0x20;
 constexpr uint8_t kReadBlockCommand = 0x30;
 constexpr uint8_t kEraseCommand = 0x31;
@@ -183,8 +180,9 @@ std::string TVirtualLogger::answerRecord(const std::string& line) {
   codec.hexLine = line;
   if (!codec.hexLineToRecord()) return {};
   const uint16_t block = makeWord(codec.addressHigh(), codec.addressLow());
-  if (codec.type() == kCommandRecord && codec.count() == 1) return commandReply(block, codec.data(0));
-  if (codec.type() == kDataRecord && codec.count() == THexCodec::kMaxData) return programReply(block, codec);
+  if (codec.type() == THexCodec::kCommandRecord && codec.count() == 1) return commandReply(block, codec.data(0));
+  if (codec.type() == THexCodec::kDataRecord && codec.count() == THexCodec::kMaxData)
+    return programReply(block, codec);
   return {};
 }
 
@@ -205,7 +203,7 @@ std::string TVirtualLogger::infoReply(uint16_t block) {
   putBigEndian(&data[2], id.print);
   putBigEndian(&data[4], id.info);
   event("logger info: platform " + std::to_string(id.platform) + ", print " + std::to_string(id.print));
-  return replyRecord(block, kCommandRecord, data.data(), data.size());
+  return replyRecord(block, THexCodec::kCommandRecord, data.data(), data.size());
 }
 
 // Reads one block: the update-ID block where the platform keeps it, the
@@ -223,7 +221,7 @@ std::string TVirtualLogger::blockReadReply(uint16_t block) {
   } else if (const auto stored = flash_.read(block)) {
     data = *stored;
   }
-  return replyRecord(block, kCommandRecord, data.data(), data.size());
+  return replyRecord(block, THexCodec::kCommandRecord, data.data(), data.size());
 }
 
 std::string TVirtualLogger::eraseReply(uint16_t block) {
@@ -233,7 +231,7 @@ std::string TVirtualLogger::eraseReply(uint16_t block) {
   stats_.programOrder.clear();
   ++stats_.erases;
   event("erase");
-  return replyRecord(block, kCommandRecord, &kEraseCommand, 1);
+  return replyRecord(block, THexCodec::kCommandRecord, &kEraseCommand, 1);
 }
 
 std::string TVirtualLogger::programReply(uint16_t block, const THexCodec& request) {
@@ -263,7 +261,8 @@ std::string TVirtualLogger::programReply(uint16_t block, const THexCodec& reques
 void TVirtualLogger::programAsEchoed(const std::string& echoLine) {
   THexCodec echo;
   echo.hexLine = echoLine;
-  if (!echo.hexLineToRecord() || echo.type() != kDataRecord || echo.count() != THexCodec::kMaxData) return;
+  if (!echo.hexLineToRecord() || echo.type() != THexCodec::kDataRecord || echo.count() != THexCodec::kMaxData)
+    return;
   flash_.program(makeWord(echo.addressHigh(), echo.addressLow()), dataOf(echo));
 }
 
