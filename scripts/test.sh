@@ -15,7 +15,11 @@ echo "== normal build"
 # Warnings are errors in our own checks only: a packager's compiler may
 # warn about things ours does not.
 strict=-DKELVRY_WARNINGS_AS_ERRORS=ON
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$strict" >/dev/null
+# One build of each library and test program compiles its files a few at a
+# time as one unit (half the compiling: the headers the files share are read
+# once a unit); the sanitizer builds below compile each file alone, so that a
+# file that leans on another's includes is still found.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON "$strict" >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$parallel"
 

@@ -125,7 +125,7 @@ build_openssl() {
   local src=$1/src/$name out=$1/build/$name
   mkdir -p "$out"
   (cd "$out" && perl "$src/Configure" mingw64 shared --prefix="$out/installed" --libdir=lib \
-     no-tests no-docs no-engine no-module no-legacy no-ssl3 no-dtls no-srp no-comp no-ct no-ts \
+     no-tests no-engine no-module no-legacy no-ssl3 no-dtls no-srp no-comp no-ct no-ts \
      no-idea no-mdc2 no-rc2 no-rc4 no-rc5 no-seed no-whirlpool no-camellia no-aria no-sm2 no-sm3 no-sm4 \
      CC=x86_64-w64-mingw32-gcc-posix AR=x86_64-w64-mingw32-ar RANLIB=x86_64-w64-mingw32-ranlib \
      RC=x86_64-w64-mingw32-windres >&2)

@@ -16,7 +16,7 @@ namespace kelvry {
 
 namespace {
 
-constexpr int kButtonPanelHeight = 37;
+constexpr int kInfoButtonPanelHeight = 37;
 constexpr int kColumnSlack = 5;
 constexpr int kWindowSlack = 30;
 // How long the window waits for the window manager's frame after showing:
@@ -46,7 +46,7 @@ TfrmInfo::TfrmInfo(QWidget* parent)
   Button1->setFixedSize(98, 24);
   Button1->setDefault(true);
   auto* buttonPanel = new QWidget(this);
-  buttonPanel->setFixedHeight(kButtonPanelHeight);
+  buttonPanel->setFixedHeight(kInfoButtonPanelHeight);
   auto* buttonRow = new QHBoxLayout(buttonPanel);
   buttonRow->addWidget(Button1, 0, Qt::AlignCenter);
 

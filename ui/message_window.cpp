@@ -15,7 +15,7 @@ namespace kelvry {
 namespace {
 constexpr int kDesignWidth = 435;
 constexpr int kDesignHeight = 101;
-constexpr int kButtonPanelHeight = 45;
+constexpr int kMessageButtonPanelHeight = 45;
 constexpr int kMargin = 3;
 constexpr int kInset = 10;
 
@@ -35,7 +35,7 @@ TfrmMessage::TfrmMessage(QWidget* parent)
   Button1->setFixedSize(metrics.size(93, 39));
 
   auto* buttonPanel = new QWidget(this);
-  buttonPanel->setFixedHeight(metrics.px(kButtonPanelHeight));
+  buttonPanel->setFixedHeight(metrics.px(kMessageButtonPanelHeight));
   auto* buttonRow = new QHBoxLayout(buttonPanel);
   buttonRow->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
   buttonRow->addWidget(Button1, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -53,7 +53,7 @@ TfrmMessage::TfrmMessage(QWidget* parent)
 int TfrmMessage::heightFor(int insideWidth) const {
   const TControlMetrics metrics(font());
   const int memoWidth = insideWidth - 2 * kMargin;
-  const int fitted = kMargin + plainTextHeight(*Memo1, memoWidth) + metrics.px(kButtonPanelHeight);
+  const int fitted = kMargin + plainTextHeight(*Memo1, memoWidth) + metrics.px(kMessageButtonPanelHeight);
   return std::max(metrics.px(kDesignHeight), fitted);
 }
 

@@ -10,14 +10,14 @@
 namespace kelvry {
 namespace {
 
-struct TCase {
+struct TDeviceMapCase {
   const char* what;
   std::vector<TSerialCommValue> values;
   std::vector<std::string> ports;
 };
 
 TEST(SerialCommPorts, KeepsUsbVirtualPortsInTheirOrder) {
-  const TCase cases[] = {
+  const TDeviceMapCase cases[] = {
       {"no ports", {}, {}},
       {"built-in port left out", {{"\\Device\\Serial0", "COM1"}, {"\\Device\\VCP0", "COM7"}}, {"COM7"}},
       {"any letter case", {{"\\DEVICE\\VCP3", "COM3"}, {"\\device\\vcp12", "COM12"}}, {"COM3", "COM12"}},
@@ -28,7 +28,7 @@ TEST(SerialCommPorts, KeepsUsbVirtualPortsInTheirOrder) {
        {"COM9", "COM3", "COM9"}},
       {"a bare prefix without a number", {{"\\Device\\VCP", "COM6"}}, {"COM6"}},
   };
-  for (const TCase& c : cases) EXPECT_EQ(usbVirtualComPorts(c.values), c.ports) << c.what;
+  for (const TDeviceMapCase& c : cases) EXPECT_EQ(usbVirtualComPorts(c.values), c.ports) << c.what;
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 namespace kelvry::test {
 namespace {
 
-const QString kCloseQuestion = "The update is not finished!\r\nDo you really close the program ?";
 const QString kDone = "Update Kelvry V2.92 succesfully completed.";
 
 class CloseQuestion : public TMemoryLoggerWindowTest {};

@@ -13,8 +13,6 @@ namespace {
 
 const QString kSavedQuestion = "Do you save your measurements ?\r\nDo you really continue without saving ?";
 const QString kClearsQuestion = "This update clears all measurements!\r\nDo you really continue ?";
-const QString kCloseQuestion = "The update is not finished!\r\nDo you really close the program ?";
-const QString kNoPort = "/nonexistent/ttyUSB9";
 
 struct TQuestionCase {
   const char* name;
@@ -31,7 +29,7 @@ class UpdateQuestion : public TWindowTest, public testing::WithParamInterface<TQ
 TEST_P(UpdateQuestion, AsksByModeAndNoLeavesTheWindowIdle) {
   const TQuestionCase& c = GetParam();
   openWindow(c.options, c.bInternal);
-  frmMain->cbxPort->setEditText(kNoPort);
+  frmMain->cbxPort->setEditText(kMissingPort);
   frmMain->frmProtocol()->Add("previous job");
   dialogs.answer = false;
 
@@ -39,7 +37,7 @@ TEST_P(UpdateQuestion, AsksByModeAndNoLeavesTheWindowIdle) {
 
   if (c.question.isEmpty()) {
     EXPECT_TRUE(dialogs.questions.isEmpty());
-    EXPECT_EQ(report().value(0), "Start at serial port \"" + kNoPort + "\"");
+    EXPECT_EQ(report().value(0), "Start at serial port \"" + kMissingPort + "\"");
     ASSERT_TRUE(waitForIdle());
   } else {
     EXPECT_EQ(dialogs.questions, QStringList{c.question});
@@ -101,16 +99,16 @@ TEST_F(JobControl, TypedPortNameIsWhatTheJobUses) {
   ports.addUsbPort("ttyUSB0");
   openWindow({}, true);
   ASSERT_EQ(frmMain->cbxPort->currentText(), QString::fromStdString(ports.devicePath("ttyUSB0")));
-  frmMain->cbxPort->setEditText(kNoPort);
+  frmMain->cbxPort->setEditText(kMissingPort);
 
   frmMain->btnProg->click();
   ASSERT_TRUE(waitForIdle());
 
-  EXPECT_EQ(frmMain->port(), kNoPort);
-  const QString notReady = "Aborted because serial port \"" + kNoPort + "\" is not ready!";
-  const QString why = "Serial port \"" + kNoPort +
+  EXPECT_EQ(frmMain->port(), kMissingPort);
+  const QString notReady = "Aborted because serial port \"" + kMissingPort + "\" is not ready!";
+  const QString why = "Serial port \"" + kMissingPort +
                       "\" does not exist: check the cable, and pick the logger's port in the list.";
-  EXPECT_EQ(report(), (QStringList{"Start at serial port \"" + kNoPort + "\"", notReady, why}));
+  EXPECT_EQ(report(), (QStringList{"Start at serial port \"" + kMissingPort + "\"", notReady, why}));
   // The closing message says why on its second line.
   EXPECT_EQ(dialogs.messages, QStringList{notReady + "\n" + why});
 }
@@ -127,7 +125,7 @@ TEST_F(JobControl, EmptyPortBoxSaysThatNoPortWasChosen) {
 
 TEST_F(JobControl, ReadInfoOnlyBoxSetsTheJobOptionAtEachStart) {
   openWindow({}, true);
-  frmMain->cbxPort->setEditText(kNoPort);
+  frmMain->cbxPort->setEditText(kMissingPort);
   for (const bool bChecked : {true, false}) {
     frmMain->chkReadInfoOnly->setChecked(bChecked);
     frmMain->btnProg->click();
@@ -145,7 +143,7 @@ TEST_F(FileButton, NeverAsksAndRunsTheChosenFile) {
   const QString file = folder.filePath("Kelvry_V2_92.upd");
   writeUpdateFile(file, TUpdateFileHeader{});
   openWindow({"f:+", "mf:+"}, true);
-  frmMain->cbxPort->setEditText(kNoPort);
+  frmMain->cbxPort->setEditText(kMissingPort);
   dialogs.files = {file};
 
   frmMain->btnFile->click();
@@ -153,7 +151,7 @@ TEST_F(FileButton, NeverAsksAndRunsTheChosenFile) {
   EXPECT_EQ(frmMain->selectedSource, 0);
   EXPECT_TRUE(frmMain->isJobRunning());
   ASSERT_TRUE(waitForIdle());
-  EXPECT_EQ(report().value(0), "Start at serial port \"" + kNoPort + "\"");
+  EXPECT_EQ(report().value(0), "Start at serial port \"" + kMissingPort + "\"");
 }
 
 TEST_F(FileButton, CancelledDialogStartsNothing) {
@@ -181,7 +179,7 @@ TEST_P(UnusableUpdateFile, ShowsWhatIsWrongAndStartsNoJob) {
   const QString file = folder.filePath("chosen.upd");
   if (c.bWriteFile) writeUpdateFile(file, c.header);
   openWindow({"f:+"}, true);
-  frmMain->cbxPort->setEditText(kNoPort);
+  frmMain->cbxPort->setEditText(kMissingPort);
   frmMain->frmProtocol()->Add("previous job");
   frmMain->selectedSource = 3;
   dialogs.files = {file};

@@ -15,15 +15,12 @@
 namespace kelvry::test {
 namespace {
 
-const QString kNoPort = "/nonexistent/ttyUSB9";
-const QString kCloseQuestion = "The update is not finished!\r\nDo you really close the program ?";
-
 class Keyboard : public TWindowTest {
 protected:
   // Internal mode with update files: every button shows, Update asks nothing.
   TfrmMain& openActiveWindow() {
     openWindow({"f:+"}, true);
-    frmMain->cbxPort->setEditText(kNoPort);
+    frmMain->cbxPort->setEditText(kMissingPort);
     frmMain->show();
     frmMain->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(frmMain.get(), 5000));

@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PastedPortName,
                                          TTypedCase{"TabAndLineBreak", "\t/dev/pts/2\r\n"}),
                          [](const testing::TestParamInfo<TTypedCase>& param) { return param.param.name; });
 
-const QString kNoPort = "No serial port was chosen: pick the logger's port in the list.";
+const QString kNoPortChosen = "No serial port was chosen: pick the logger's port in the list.";
 
 struct TEmptyBoxCase {
   const char* name;
@@ -53,8 +53,8 @@ TEST_P(EmptyPortBox, IsToldBeforeAnyQuestion) {
 
   EXPECT_TRUE(dialogs.questions.isEmpty()) << dialogs.questions.join("\n").toStdString();
   EXPECT_EQ(dialogs.files.size(), 1u) << "the file dialog stayed closed";
-  EXPECT_EQ(dialogs.messages, QStringList{kNoPort});
-  EXPECT_EQ(frmMain->statusText(), kNoPort);
+  EXPECT_EQ(dialogs.messages, QStringList{kNoPortChosen});
+  EXPECT_EQ(frmMain->statusText(), kNoPortChosen);
   EXPECT_FALSE(frmMain->isJobRunning());
   EXPECT_EQ(frmMain->focusWidget(), frmMain->cbxPort);
 }

@@ -21,6 +21,12 @@
 
 namespace kelvry::test {
 
+// The main window's question when it is closed during an update.
+inline const QString kCloseQuestion = "The update is not finished!\r\nDo you really close the program ?";
+
+// A serial port that is never there.
+inline const QString kMissingPort = "/nonexistent/ttyUSB9";
+
 // A caption as the user reads it: without the ampersand that marks its Alt
 // letter.
 inline QString shownCaption(const QString& caption) {
