@@ -15,17 +15,18 @@ echo "== normal build"
 # Warnings are errors in our own checks only: a packager's compiler may
 # warn about things ours does not.
 strict=-DKELVRY_WARNINGS_AS_ERRORS=ON
-# One build of each library and test program compiles its files a few at a
-# time as one unit (half the compiling: the headers the files share are read
-# once a unit); the sanitizer builds below compile each file alone, so that a
-# file that leans on another's includes is still found.
+# The plain and the AddressSanitizer build compile a library's or a test
+# program's files a few at a time as one unit (half the compiling: the
+# headers the files share are read once a unit). The ThreadSanitizer build
+# below, the package's and the Windows window's compile each file alone, so
+# that a file that leans on another's includes is still found.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON "$strict" >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$parallel"
 
 echo "== address and undefined-behaviour sanitizers"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVRY_SANITIZE=address,undefined "$strict" \
-  -DKELVRY_BUILD_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_UNITY_BUILD=ON \
+  -DKELVRY_SANITIZE=address,undefined "$strict" -DKELVRY_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
