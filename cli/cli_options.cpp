@@ -9,6 +9,7 @@
 #include <regex>
 #include <string_view>
 
+#include "cli/option_values.h"
 #include "cli/platform_words.h"
 #include "cli/ports/same_port.h"
 #include "cli/usage_mistakes.h"
@@ -63,6 +64,15 @@ struct TParsedValues {
   bool csv = false;
 };
 
+// An option that takes a value, with the placeholder its row of the table
+// of values gives it; a second value must come with a second --option.
+CLI::Option* addValueOption(CLI::App& app, std::string_view name, std::vector<std::string>& into,
+                            const std::string& description) {
+  return app.add_option(std::string(name), into, description)
+      ->option_text(std::string(valueOption(name).placeholder))
+      ->allow_extra_args(false);
+}
+
 // Every option is declared once, here, for parsing and for the help text.
 // Options with a value collect every occurrence, so that a repeated option
 // is refused by name instead of silently replacing the first.
@@ -74,26 +84,20 @@ std::unique_ptr<CLI::App> makeParser(TParsedValues& v) {
       ->disable_flag_override();
   app->add_flag("--version", v.version, "Show the program version and exit.")
       ->disable_flag_override();
-  app->add_option("--port", v.ports,
+  addValueOption(*app, "--port", v.ports,
                   std::string("Update the logger connected to serial port <port> (e.g. ") + words::kPortExample +
                       "; auto: the only USB serial port present). Give it several times to update several loggers "
-                      "at once.")
-      ->option_text("<port>")
-      ->allow_extra_args(false);
+                      "at once.");
   app->add_flag("--all-ports", v.allPorts, "Update the loggers on every USB serial port present, all at once.")
       ->disable_flag_override();
   app->add_flag("--bench", v.bench,
                 "Bench mode: update every logger plugged in on a USB serial port while the program runs, each "
                 "once until it is unplugged, until Ctrl-C or --expect.")
       ->disable_flag_override();
-  app->add_option("--expect", v.expect, "Bench mode: end once <n> loggers have finished.")
-      ->option_text("<n>")
-      ->allow_extra_args(false);
-  app->add_option("--port-filter", v.portFilters,
+  addValueOption(*app, "--expect", v.expect, "Bench mode: end once <n> loggers have finished.");
+  addValueOption(*app, "--port-filter", v.portFilters,
                   "Bench mode: take only ports of this USB identity (vendor:product, e.g. 0403:6001, and a serial "
-                  "number where there is one). Give it several times for several.")
-      ->option_text("<vid:pid[:serial]>")
-      ->allow_extra_args(false);
+                  "number where there is one). Give it several times for several.");
   app->add_flag("--bell", v.bell, "Bench mode: ring the terminal's bell as each logger is done.")
       ->disable_flag_override();
   // "--simulate 4" arrives as "--simulate=4" (see parseCliOptions).
@@ -105,81 +109,55 @@ std::unique_ptr<CLI::App> makeParser(TParsedValues& v) {
                 "Print one JSON object per line instead of the report: port, time, notification code, value "
                 "and text, then each port's result.")
       ->disable_flag_override();
-  app->add_option("--log-dir", v.logDir, "Write one report file per port and run into folder <dir>.")
-      ->option_text("<dir>")
-      ->allow_extra_args(false);
+  addValueOption(*app, "--log-dir", v.logDir, "Write one report file per port and run into folder <dir>.");
   app->add_flag("--list-ports", v.listPorts, "List the USB serial ports present, with their USB identity.")
       ->disable_flag_override();
   app->add_flag("--list-firmware", v.listFirmware, "List the firmware this program can install.")
       ->disable_flag_override();
-  app->add_option("--file-info", v.fileInfo, "Show the header of update file <path> (internal mode).")
-      ->option_text("<path>")
-      ->allow_extra_args(false);
-  app->add_option("--file", v.file, "Update from update file <path> instead of the built-in images (internal mode).")
-      ->option_text("<path>")
-      ->allow_extra_args(false);
+  addValueOption(*app, "--file-info", v.fileInfo, "Show the header of update file <path> (internal mode).");
+  addValueOption(*app, "--file", v.file, "Update from update file <path> instead of the built-in images (internal mode).");
   app->add_flag("--info-only", v.infoOnly,
                 "Read the logger's identity and update data only; erase nothing (internal mode).");
   app->add_flag("--yes", v.yes, "Answer the confirmation question with Yes.")
       ->disable_flag_override();
   app->add_flag("--trace", v.trace, "Print every worker notification as \"notify CODE VALUE\".")
       ->disable_flag_override();
-  app->add_option("--max-repeats", v.maxRepeats,
+  addValueOption(*app, "--max-repeats", v.maxRepeats,
                   "Repeat a failed update automatically at most <n> times (default: 3); \"unlimited\" repeats "
-                  "until the update succeeds or is cancelled.")
-      ->option_text("<n>")
-      ->allow_extra_args(false);
-  app->add_option("--same-version", v.sameVersion,
+                  "until the update succeeds or is cancelled.");
+  addValueOption(*app, "--same-version", v.sameVersion,
                   "A logger that already runs the image's version: \"update\" installs it again, \"leave\" leaves "
-                  "it alone, not erased, and counts it as done (exit status 0). Default: update; leave with --bench.")
-      ->option_text("<update|leave>")
-      ->allow_extra_args(false);
+                  "it alone, not erased, and counts it as done (exit status 0). Default: update; leave with --bench.");
   app->add_flag("--allow-older", v.allowOlder,
                 "Install an image that is older than the firmware the logger runs. Without it such a logger is left "
                 "alone, not erased, and its job ends with status 50.")
       ->disable_flag_override();
-  app->add_option("--records", v.records,
+  addValueOption(*app, "--records", v.records,
                   "Keep a record of every update attempt in <store>: an SQLite file, \"default\" (records.sqlite "
                   "in the user's data folder) or a PostgreSQL server (postgresql://..., host=... dbname=..., "
                   "service=...; its password belongs in ~/.pgpass, a service file or PGPASSWORD). With --history: "
-                  "the records to read, which must exist (default: \"default\").")
-      ->option_text("<store>")
-      ->allow_extra_args(false);
-  app->add_option("--operator", v.operatorName, "The name the records give for who ran the update (default: the user).")
-      ->option_text("<name>")
-      ->allow_extra_args(false);
+                  "the records to read, which must exist (default: \"default\").");
+  addValueOption(*app, "--operator", v.operatorName, "The name the records give for who ran the update (default: the user).");
   app->add_flag("--history", v.history,
                 "Show the attempts kept in --records, newest first, as a table (or --json, --csv); --port <port> "
                 "shows one port's. A server's history shows this bench's records still waiting for it, marked "
                 "\"waiting\".")
       ->disable_flag_override();
-  app->add_option("--serial", v.serial, "History: only the logger with this USB serial number.")
-      ->option_text("<serial>")
-      ->allow_extra_args(false);
-  app->add_option("--since", v.since, "History: only attempts started at or after <time> (UTC, 2026-12-01 or "
-                                      "2026-12-01T08:00).")
-      ->option_text("<time>")
-      ->allow_extra_args(false);
-  app->add_option("--until", v.until, "History: only attempts started at or before <time> (UTC, as --since; "
+  addValueOption(*app, "--serial", v.serial, "History: only the logger with this USB serial number.");
+  addValueOption(*app, "--since", v.since, "History: only attempts started at or after <time> (UTC, 2026-12-01 or "
+                                      "2026-12-01T08:00).");
+  addValueOption(*app, "--until", v.until, "History: only attempts started at or before <time> (UTC, as --since; "
                                       "2026-12-01 is its first millisecond). Times run from " +
-                                          historyTimeRange() + ".")
-      ->option_text("<time>")
-      ->allow_extra_args(false);
-  app->add_option("--firmware", v.firmware,
-                  "History: only loggers running <version> after the attempt (e.g. V2.88).")
-      ->option_text("<version>")
-      ->allow_extra_args(false);
-  app->add_option("--state", v.state,
+                                          historyTimeRange() + ".");
+  addValueOption(*app, "--firmware", v.firmware,
+                  "History: only loggers running <version> after the attempt (e.g. V2.88).");
+  addValueOption(*app, "--state", v.state,
                   "History: only attempts that left the logger so: unchanged, erased (no firmware, waiting in its "
                   "bootloader), programmed (the new firmware did not confirm) or updated; with --latest, the "
-                  "loggers that are so now.")
-      ->option_text("<word>")
-      ->allow_extra_args(false);
-  app->add_option("--result", v.result,
+                  "loggers that are so now.");
+  addValueOption(*app, "--result", v.result,
                   "History: only attempts that ended so: ok, info, cancelled, failed, interrupted (the program "
-                  "ended before the attempt) or running.")
-      ->option_text("<word>")
-      ->allow_extra_args(false);
+                  "ended before the attempt) or running.");
   app->add_flag("--latest", v.latest, "History: only each logger's last attempt.")->disable_flag_override();
   app->add_flag("--csv", v.csv,
                 "History: print CSV instead of the table; a text a spreadsheet would take for a formula "
@@ -200,10 +178,10 @@ bool isOptionWord(const std::string& argument) {
 
 // The single value of an option that takes one; the error when it was
 // given more than once or empty.
-std::string singleValue(const std::vector<std::string>& values, const char* option, const char* what,
-                        std::string& value) {
+std::string singleValue(const std::vector<std::string>& values, const char* option, std::string& value) {
   if (values.size() > 1) return std::string("give ") + option + " only once";
-  if (values.size() == 1 && values.front().empty()) return std::string(option) + " needs " + what;
+  if (values.size() == 1 && values.front().empty())
+    return std::string(option) + " needs " + std::string(valueOption(option).noun);
   value = values.empty() ? std::string() : values.front();
   return {};
 }
@@ -248,7 +226,7 @@ std::string readPorts(const std::vector<std::string>& given, TCliOptions& option
   std::vector<std::string> ports;
   for (const std::string& port : given) ports.push_back(typedPortName(port));
   for (size_t i = 0; i < ports.size(); ++i) {
-    if (ports[i].empty()) return "--port needs a port name";
+    if (ports[i].empty()) return "--port needs " + std::string(valueOption("--port").noun);
     // A port name never holds one; echoed raw, it would reach the terminal.
     if (visibleText(ports[i]) != ports[i])
       return "--port: a port name holds no control characters ('" + shownArgument(ports[i]) + "')";
@@ -283,7 +261,7 @@ std::string readBenchValues(const TParsedValues& v, TCliOptions& options) {
   const bool anyBenchOption = !v.expect.empty() || !v.portFilters.empty() || v.bell;
   if (anyBenchOption && !v.bench) return "--expect, --port-filter and --bell apply to --bench only";
   std::string expect;
-  if (std::string error = singleValue(v.expect, "--expect", "a number", expect); !error.empty()) return error;
+  if (std::string error = singleValue(v.expect, "--expect", expect); !error.empty()) return error;
   if (!v.expect.empty()) {
     try {
       const int n = readLoggerCount(kExpectOption, expect);
@@ -307,9 +285,9 @@ std::string readBenchValues(const TParsedValues& v, TCliOptions& options) {
 
 std::string readValues(const TParsedValues& v, TCliOptions& options) {
   for (const std::string& error : {readPorts(v.ports, options), readSimulateCount(v.simulate, options),
-                                   singleValue(v.logDir, "--log-dir", "a folder", options.logDir),
-                                   singleValue(v.file, "--file", "a file name", options.updateFile),
-                                   singleValue(v.fileInfo, "--file-info", "a file name", options.fileInfoPath)}) {
+                                   singleValue(v.logDir, "--log-dir", options.logDir),
+                                   singleValue(v.file, "--file", options.updateFile),
+                                   singleValue(v.fileInfo, "--file-info", options.fileInfoPath)}) {
     if (!error.empty()) return error;
   }
   return {};
@@ -339,7 +317,7 @@ std::vector<std::string> portNames(const std::string& typed) {
 // A time of --since or --until, refused outside the years a record can have.
 std::string readTimeOption(const std::vector<std::string>& given, const char* option, std::optional<TUtcTime>& into) {
   std::string text;
-  if (std::string error = singleValue(given, option, "a time", text); !error.empty()) return error;
+  if (std::string error = singleValue(given, option, text); !error.empty()) return error;
   if (text.empty()) return {};
   const THistoryTime time = readHistoryTime(text);
   if (time.fault == THistoryTimeFault::OutOfRange)
@@ -355,11 +333,11 @@ std::string readTimeOption(const std::vector<std::string>& given, const char* op
 std::string readRecordValues(const TParsedValues& v, TCliOptions& options) {
   const bool history = options.action == TAction::History;
   for (const std::string& error :
-       {singleValue(v.records, "--records", "a file, \"default\" or a server address", options.records),
-        singleValue(v.operatorName, "--operator", "a name", options.operatorName),
-        singleValue(v.serial, "--serial", "a serial number", options.history.serial),
-        singleValue(v.firmware, "--firmware", "a version", options.history.firmware),
-        singleValue(v.result, "--result", "a result word", options.history.result)}) {
+       {singleValue(v.records, "--records", options.records),
+        singleValue(v.operatorName, "--operator", options.operatorName),
+        singleValue(v.serial, "--serial", options.history.serial),
+        singleValue(v.firmware, "--firmware", options.history.firmware),
+        singleValue(v.result, "--result", options.history.result)}) {
     if (!error.empty()) return error;
   }
   const bool anyFilter = !v.serial.empty() || !v.since.empty() || !v.until.empty() || !v.firmware.empty() ||
@@ -389,7 +367,7 @@ std::string readRecordValues(const TParsedValues& v, TCliOptions& options) {
   if (!options.history.result.empty() && std::ranges::find(words, options.history.result) == words.end())
     return "--result needs one of " + wordList(words) + ", not '" + shownArgument(options.history.result) + "'";
   std::string state;
-  if (std::string error = singleValue(v.state, "--state", "a state word", state); !error.empty()) return error;
+  if (std::string error = singleValue(v.state, "--state", state); !error.empty()) return error;
   if (!state.empty()) {
     options.history.state = loggerStateFromWord(state);
     if (!options.history.state)
@@ -411,7 +389,7 @@ std::string checkModifiers(const TParsedValues&, TCliOptions& options) {
 
 std::string readMaxRepeats(const TParsedValues& v, TCliOptions& options) {
   std::string text;
-  if (std::string error = singleValue(v.maxRepeats, "--max-repeats", "a number", text); !error.empty())
+  if (std::string error = singleValue(v.maxRepeats, "--max-repeats", text); !error.empty())
     return error;
   if (v.maxRepeats.empty()) return {};
   if (text == "unlimited") {
@@ -432,7 +410,7 @@ std::string readVersionValues(const TParsedValues& v, TCliOptions& options) {
     return "--same-version and --allow-older apply to an update only";
   options.versions = options.bench ? kBenchVersions : kChosenLoggerVersions;
   std::string same;
-  if (std::string error = singleValue(v.sameVersion, "--same-version", "update or leave", same); !error.empty())
+  if (std::string error = singleValue(v.sameVersion, "--same-version", same); !error.empty())
     return error;
   if (same == "update") options.versions.sameVersion = TSameVersion::Update;
   else if (same == "leave") options.versions.sameVersion = TSameVersion::LeaveAlone;
@@ -514,6 +492,15 @@ std::string internalModeError(const TCliOptions& options, bool internalMode) {
   if (!options.updateFile.empty()) return "--file is only available in internal mode";
   if (options.infoOnly) return "--info-only is only available in internal mode";
   return {};
+}
+
+std::vector<std::string> optionNames() {
+  TParsedValues values;
+  const std::unique_ptr<CLI::App> parser = makeParser(values);
+  std::vector<std::string> names;
+  for (const CLI::Option* option : parser->get_options())
+    if (!option->get_lnames().empty()) names.push_back("--" + option->get_lnames().front());
+  return names;
 }
 
 std::string helpText() {

@@ -66,6 +66,9 @@ TCliParseResult parseCliOptions(const std::vector<std::string>& arguments);
 std::string internalModeError(const TCliOptions& options, bool internalMode);
 
 std::string helpText();
+
+// Every option's long name ("--port"), in the order --help lists them.
+std::vector<std::string> optionNames();
 std::string versionText();
 
 }  // namespace kelvry::cli

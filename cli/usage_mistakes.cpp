@@ -2,8 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include <map>
-
+#include "cli/option_values.h"
 #include "serial/visible_text.h"
 
 namespace kelvry::cli {
@@ -12,14 +11,10 @@ namespace {
 
 constexpr size_t kShownCharacters = 60;
 
-// What each option's value is, as the messages name it.
+// What an option's value is, as the messages name it.
 std::string valueNoun(const std::string& option) {
-  static const std::map<std::string, std::string, std::less<>> kNouns{
-      {"--port", "a port name"},        {"--log-dir", "a folder"},
-      {"--file", "a file name"},        {"--file-info", "a file name"},
-      {"--max-repeats", "a number"},    {"--same-version", "update or leave"}};
-  const auto noun = kNouns.find(option);
-  return noun != kNouns.end() ? noun->second : "a value";
+  const TValueOption* row = findValueOption(option);
+  return row != nullptr ? std::string(row->noun) : "a value";
 }
 
 // "--x" or "-x"; "-1" stays a value (a count, a repeat bound) and "-" a

@@ -157,6 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
         TWordingCase{{"--port=--yes"}, "--port needs a port name, not the option '--yes'"},
         TWordingCase{{"--simulate", "--file", "--yes"}, "--file needs a file name, not the option '--yes'"},
         TWordingCase{{"--simulate", "--max-repeats", "--yes"}, "--max-repeats needs a number, not the option '--yes'"},
+        // Every option that takes a value names what it needs.
+        TWordingCase{{"--history", "--serial"}, "--serial needs a serial number"},
+        TWordingCase{{"--history", "--state", "--csv"}, "--state needs a state word, not the option '--csv'"},
+        TWordingCase{{"--simulate", "--records="}, "--records needs a file, \"default\" or a server address"},
         // A pasted line or path is cut short, not echoed whole.
         TWordingCase{{"--" + kLong}, "unknown option '--" + std::string(58, 'a') + "...'"},
         TWordingCase{{"--simulate", kLong},
