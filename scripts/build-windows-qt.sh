@@ -5,6 +5,8 @@
 # SQLite and libpq for Windows from the same cache (scripts/windows-db-libs.sh),
 # whose DLLs are put beside each program that imports them.
 # The command line and the other unit tests are scripts/build-windows.sh's.
+# Both are unity builds with the same settings, so that the libraries below
+# the window compile to the same objects and come from ccache here.
 #
 #   bash scripts/build-windows-qt.sh          # build
 #   source scripts/build-windows-qt.sh --env  # only set the variables below
@@ -36,7 +38,7 @@ cmake -S "$repo" -B "$qt_build" -G Ninja \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_PREFIX_PATH="$db_prefix" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DCMAKE_BUILD_TYPE=Release -DKELVRY_BUILD_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON -DKELVRY_BUILD_BENCH=OFF \
   -DKELVRY_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$qt_build" -j"${JOBS:-$(nproc)}" --target kelvry-update kelvry-update-ansi kelvry_ui_tests
 source "$repo/scripts/lib/windows-dlls.sh"

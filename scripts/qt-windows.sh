@@ -75,14 +75,16 @@ EOF
 # source lacks the wintab headers, so tablet events are off; with OpenGL off,
 # dynamic GL must be off too or the Windows platform plugin does not compile.
 # Direct2D stays on: the platform plugin's DirectWrite font database is only
-# built with it. ccache keeps the objects for a rebuild after a change here,
-# with paths taken relative to the cache folder.
+# built with it; Direct2D 1.1 is off, which leaves out the Direct2D platform
+# plugin that nothing ships. ccache keeps the objects for a rebuild after a
+# change here, with paths taken relative to the cache folder, in depend mode
+# (no preprocessor run before each compile).
 configure() {
   local dir=$1
   cmake -S "$dir/src" -B "$dir/build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$dir/toolchain.cmake" \
-    -DCMAKE_C_COMPILER_LAUNCHER="env;CCACHE_BASEDIR=$dir;ccache" \
-    -DCMAKE_CXX_COMPILER_LAUNCHER="env;CCACHE_BASEDIR=$dir;ccache" \
+    -DCMAKE_C_COMPILER_LAUNCHER="env;CCACHE_BASEDIR=$dir;CCACHE_DEPEND=1;ccache" \
+    -DCMAKE_CXX_COMPILER_LAUNCHER="env;CCACHE_BASEDIR=$dir;CCACHE_DEPEND=1;ccache" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_INSTALL_PREFIX="$dir/qt" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
@@ -90,7 +92,7 @@ configure() {
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF \
     -DFEATURE_printsupport=OFF -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF \
     -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF \
-    -DFEATURE_tabletevent=OFF \
+    -DFEATURE_tabletevent=OFF -DFEATURE_direct2d1_1=OFF \
     -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF >&2
 }
 

@@ -18,8 +18,8 @@ strict=-DKELVRY_WARNINGS_AS_ERRORS=ON
 # The plain and the AddressSanitizer build compile a library's or a test
 # program's files a few at a time as one unit (half the compiling: the
 # headers the files share are read once a unit). The ThreadSanitizer build
-# below, the package's and the Windows window's compile each file alone, so
-# that a file that leans on another's includes is still found.
+# below and the package's compile each file alone, so that a file that
+# leans on another's includes is still found.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON "$strict" >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$parallel"
