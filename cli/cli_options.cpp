@@ -85,9 +85,9 @@ std::unique_ptr<CLI::App> makeParser(TParsedValues& v) {
   app->add_flag("--version", v.version, "Show the program version and exit.")
       ->disable_flag_override();
   addValueOption(*app, "--port", v.ports,
-                  std::string("Update the logger connected to serial port <port> (e.g. ") + words::kPortExample +
-                      "; auto: the only USB serial port present). Give it several times to update several loggers "
-                      "at once.");
+                 std::string("Update the logger connected to serial port <port> (e.g. ") + words::kPortExample +
+                     "; auto: the only USB serial port present). Give it several times to update several loggers "
+                     "at once.");
   app->add_flag("--all-ports", v.allPorts, "Update the loggers on every USB serial port present, all at once.")
       ->disable_flag_override();
   app->add_flag("--bench", v.bench,
@@ -96,8 +96,8 @@ std::unique_ptr<CLI::App> makeParser(TParsedValues& v) {
       ->disable_flag_override();
   addValueOption(*app, "--expect", v.expect, "Bench mode: end once <n> loggers have finished.");
   addValueOption(*app, "--port-filter", v.portFilters,
-                  "Bench mode: take only ports of this USB identity (vendor:product, e.g. 0403:6001, and a serial "
-                  "number where there is one). Give it several times for several.");
+                 "Bench mode: take only ports of this USB identity (vendor:product, e.g. 0403:6001, and a serial "
+                 "number where there is one). Give it several times for several.");
   app->add_flag("--bell", v.bell, "Bench mode: ring the terminal's bell as each logger is done.")
       ->disable_flag_override();
   // "--simulate 4" arrives as "--simulate=4" (see parseCliOptions).
@@ -115,7 +115,8 @@ std::unique_ptr<CLI::App> makeParser(TParsedValues& v) {
   app->add_flag("--list-firmware", v.listFirmware, "List the firmware this program can install.")
       ->disable_flag_override();
   addValueOption(*app, "--file-info", v.fileInfo, "Show the header of update file <path> (internal mode).");
-  addValueOption(*app, "--file", v.file, "Update from update file <path> instead of the built-in images (internal mode).");
+  addValueOption(*app, "--file", v.file,
+                 "Update from update file <path> instead of the built-in images (internal mode).");
   app->add_flag("--info-only", v.infoOnly,
                 "Read the logger's identity and update data only; erase nothing (internal mode).");
   app->add_flag("--yes", v.yes, "Answer the confirmation question with Yes.")
@@ -123,21 +124,22 @@ std::unique_ptr<CLI::App> makeParser(TParsedValues& v) {
   app->add_flag("--trace", v.trace, "Print every worker notification as \"notify CODE VALUE\".")
       ->disable_flag_override();
   addValueOption(*app, "--max-repeats", v.maxRepeats,
-                  "Repeat a failed update automatically at most <n> times (default: 3); \"unlimited\" repeats "
-                  "until the update succeeds or is cancelled.");
+                 "Repeat a failed update automatically at most <n> times (default: 3); \"unlimited\" repeats "
+                 "until the update succeeds or is cancelled.");
   addValueOption(*app, "--same-version", v.sameVersion,
-                  "A logger that already runs the image's version: \"update\" installs it again, \"leave\" leaves "
-                  "it alone, not erased, and counts it as done (exit status 0). Default: update; leave with --bench.");
+                 "A logger that already runs the image's version: \"update\" installs it again, \"leave\" leaves "
+                 "it alone, not erased, and counts it as done (exit status 0). Default: update; leave with --bench.");
   app->add_flag("--allow-older", v.allowOlder,
                 "Install an image that is older than the firmware the logger runs. Without it such a logger is left "
                 "alone, not erased, and its job ends with status 50.")
       ->disable_flag_override();
   addValueOption(*app, "--records", v.records,
-                  "Keep a record of every update attempt in <store>: an SQLite file, \"default\" (records.sqlite "
-                  "in the user's data folder) or a PostgreSQL server (postgresql://..., host=... dbname=..., "
-                  "service=...; its password belongs in ~/.pgpass, a service file or PGPASSWORD). With --history: "
-                  "the records to read, which must exist (default: \"default\").");
-  addValueOption(*app, "--operator", v.operatorName, "The name the records give for who ran the update (default: the user).");
+                 "Keep a record of every update attempt in <store>: an SQLite file, \"default\" (records.sqlite "
+                 "in the user's data folder) or a PostgreSQL server (postgresql://..., host=... dbname=..., "
+                 "service=...; its password belongs in ~/.pgpass, a service file or PGPASSWORD). With --history: "
+                 "the records to read, which must exist (default: \"default\").");
+  addValueOption(*app, "--operator", v.operatorName,
+                 "The name the records give for who ran the update (default: the user).");
   app->add_flag("--history", v.history,
                 "Show the attempts kept in --records, newest first, as a table (or --json, --csv); --port <port> "
                 "shows one port's. A server's history shows this bench's records still waiting for it, marked "
@@ -145,19 +147,19 @@ std::unique_ptr<CLI::App> makeParser(TParsedValues& v) {
       ->disable_flag_override();
   addValueOption(*app, "--serial", v.serial, "History: only the logger with this USB serial number.");
   addValueOption(*app, "--since", v.since, "History: only attempts started at or after <time> (UTC, 2026-12-01 or "
-                                      "2026-12-01T08:00).");
+                                     "2026-12-01T08:00).");
   addValueOption(*app, "--until", v.until, "History: only attempts started at or before <time> (UTC, as --since; "
-                                      "2026-12-01 is its first millisecond). Times run from " +
-                                          historyTimeRange() + ".");
+                                     "2026-12-01 is its first millisecond). Times run from " +
+                                         historyTimeRange() + ".");
   addValueOption(*app, "--firmware", v.firmware,
-                  "History: only loggers running <version> after the attempt (e.g. V2.88).");
+                 "History: only loggers running <version> after the attempt (e.g. V2.88).");
   addValueOption(*app, "--state", v.state,
-                  "History: only attempts that left the logger so: unchanged, erased (no firmware, waiting in its "
-                  "bootloader), programmed (the new firmware did not confirm) or updated; with --latest, the "
-                  "loggers that are so now.");
+                 "History: only attempts that left the logger so: unchanged, erased (no firmware, waiting in its "
+                 "bootloader), programmed (the new firmware did not confirm) or updated; with --latest, the "
+                 "loggers that are so now.");
   addValueOption(*app, "--result", v.result,
-                  "History: only attempts that ended so: ok, info, cancelled, failed, interrupted (the program "
-                  "ended before the attempt) or running.");
+                 "History: only attempts that ended so: ok, info, cancelled, failed, interrupted (the program "
+                 "ended before the attempt) or running.");
   app->add_flag("--latest", v.latest, "History: only each logger's last attempt.")->disable_flag_override();
   app->add_flag("--csv", v.csv,
                 "History: print CSV instead of the table; a text a spreadsheet would take for a formula "

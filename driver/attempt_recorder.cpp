@@ -52,12 +52,6 @@ TUsbIdentity usbIdentity(const TUsbPortIdentity& identity) {
 
 }  // namespace
 
-std::pair<std::string, std::string> splitLoggerText(const std::string& text) {
-  const size_t space = text.rfind(' ');
-  if (space == std::string::npos) return {text, {}};
-  return {text.substr(0, space), text.substr(space + 1)};
-}
-
 TAttemptRecorder::TAttemptRecorder(TRecordContext context, TRecordWriter& writer)
     : context_(std::move(context)), process_(thisProcessToken()), writer_(writer) {}
 
@@ -131,13 +125,15 @@ TAttemptRecord TAttemptRecorder::journalEntry(TPortAttempt& attempt, const TPort
   // from the port by now.
   record.usb = usbIdentity(sofar.usb);
   record.before = attempt.before;
-  if (record.before.loggerClass.empty() && !sofar.loggerBefore.empty())
-    std::tie(record.before.loggerClass, record.before.version) = splitLoggerText(sofar.loggerBefore);
+  if (record.before.loggerClass.empty() && sofar.loggerBefore) {
+    record.before.loggerClass = loggerClassName(*sofar.loggerBefore);
+    record.before.version = loggerVersion(*sofar.loggerBefore);
+  }
   // The image is kept whenever one was chosen: an erased or programmed
   // logger's flash may hold it.
   record.image = sofar.chosen;
   if (!record.image.name.empty()) record.image.updateFile = context_.updateFile;
-  std::tie(record.after.loggerClass, record.after.version) = splitLoggerText(sofar.loggerAfter);
+  if (sofar.loggerAfter) record.after = {loggerClassName(*sofar.loggerAfter), loggerVersion(*sofar.loggerAfter)};
   record.state = sofar.loggerState;
   record.firmware = sofar.firmware;
   record.status = status;

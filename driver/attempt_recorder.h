@@ -61,7 +61,4 @@ class TAttemptRecorder final : public IRunOutput {
   std::map<size_t, TPortAttempt> ports_;
 };
 
-// "Kelvry Series V2.88" as class "Kelvry Series" and version "V2.88".
-std::pair<std::string, std::string> splitLoggerText(const std::string& text);
-
 }  // namespace kelvry

@@ -23,8 +23,8 @@ std::string loggerBlock(const std::string& title, const TBenchLogger& logger) {
   const TPortRecord& r = logger.outcome.record;
   return title + ": " + logger.identity.port + '\n' +
          "  USB: " + orDash(usbIdentitySummary(logger.identity)) + '\n' +
-         "  Before: " + orDash(r.loggerBefore) + '\n' +
-         "  After: " + orDash(r.loggerAfter) + '\n' +
+         "  Before: " + orDash(loggerText(r.loggerBefore)) + '\n' +
+         "  After: " + orDash(loggerText(r.loggerAfter)) + '\n' +
          "  Installed: " + orDash(r.image) + '\n' +
          "  Result: " + std::to_string(r.exitStatus) + ' ' + r.resultText + '\n' +
          "  Started: " + isoUtcStamp(logger.started) + ", duration " + durationText(r.duration) + ", repeats " +

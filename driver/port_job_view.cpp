@@ -87,7 +87,7 @@ void TPortJobView::noteIdentity(const TNotification& notification) {
     lastClass_ = word;
   } else if (notification.code == ntf::VersionWord && !firstVersion_) {
     firstVersion_ = word;
-    if (firstClass_) output_.logger(index_, loggerText(*firstClass_, *firstVersion_));
+    if (firstClass_) output_.logger(index_, loggerText(TLoggerAnswer{*firstClass_, *firstVersion_}));
   }
 }
 
@@ -138,7 +138,7 @@ TPortRecord TPortJobView::record() const {
   TPortRecord record;
   record.port = settings_.portText;
   record.usb = settings_.usb;
-  if (firstClass_ && firstVersion_) record.loggerBefore = loggerText(*firstClass_, *firstVersion_);
+  if (firstClass_ && firstVersion_) record.loggerBefore = TLoggerAnswer{*firstClass_, *firstVersion_};
   record.exitStatus = exitStatus_;
   // While a job runs (a milestone's record) nothing has ended yet.
   if (!busy_ && firmwareStarted(record.exitStatus, loggerState_)) {
@@ -148,8 +148,8 @@ TPortRecord TPortJobView::record() const {
   // The new firmware answers with its class; its version is the image's.
   // Error 21 skipped that answer.
   if (!busy_ && loggerState_ == TLoggerState::Updated && lastClass_)
-    record.loggerAfter = loggerText(
-        *lastClass_, static_cast<uint16_t>((chosenHeader_.tarvo_verH << 8) | (chosenHeader_.tarvo_verL & 0xFF)));
+    record.loggerAfter = TLoggerAnswer{
+        *lastClass_, wordOfVersion({chosenHeader_.tarvo_verH, chosenHeader_.tarvo_verL})};
   if (chosenSource_ >= 0) {
     record.chosen.name = chosenImage_;
     record.chosen.version = versionText({chosenHeader_.tarvo_verH, chosenHeader_.tarvo_verL});

@@ -3,13 +3,21 @@
 #include "firmware/identity_names.h"
 #include "frontend/job_notifications.h"
 #include "frontend/text_format.h"
+#include "frontend/version_texts.h"
 
 namespace kelvry {
 
-std::string loggerText(uint16_t classWord, uint16_t versionWord) {
+std::string loggerClassName(const TLoggerAnswer& answer) {
   std::string name;
-  getClassName(classWord, kUnknownNumber, name);
-  return format("%s V%d.%.2d", name.c_str(), versionWord >> 8, versionWord & 0xFF);
+  getClassName(answer.classWord, kUnknownNumber, name);
+  return name;
+}
+
+std::string loggerVersion(const TLoggerAnswer& answer) { return versionText(versionOfWord(answer.versionWord)); }
+
+std::string loggerText(const std::optional<TLoggerAnswer>& answer) {
+  if (!answer) return {};
+  return loggerClassName(*answer) + " " + loggerVersion(*answer);
 }
 
 std::string imageText(const TBl3FileHeader& h) {

@@ -15,14 +15,30 @@
 
 namespace kelvry {
 
+// A logger's answer to the identity question: the class and version words
+// it sent, kept as numbers until a text shows them.
+struct TLoggerAnswer {
+  uint16_t classWord = 0;
+  uint16_t versionWord = 0;
+
+  bool operator==(const TLoggerAnswer&) const = default;
+};
+
+// "Kelvry Series", the name of the answer's class.
+std::string loggerClassName(const TLoggerAnswer& answer);
+// "V2.92"
+std::string loggerVersion(const TLoggerAnswer& answer);
+// "Kelvry Series V2.92"; empty where the logger never answered.
+std::string loggerText(const std::optional<TLoggerAnswer>& answer);
+
 struct TPortRecord {
   std::string port;
   // The USB device on the port when the job started (empty fields: not a
   // USB port, or nothing said), so that four results of one port in a bench
   // tell their loggers apart.
   TUsbPortIdentity usb{};
-  std::string loggerBefore;  // class and version the logger answered first with; empty: never answered
-  std::string loggerAfter;   // class and version the new firmware answered with; empty: not restarted
+  std::optional<TLoggerAnswer> loggerBefore;  // the logger's first answer; none: it never answered
+  std::optional<TLoggerAnswer> loggerAfter;   // the new firmware's answer; none: not restarted
   std::string image;         // the firmware the job chose; empty: none
   std::string imageSha256;   // the SHA-256 of its records (image_digest.h); empty: none
   // The image the job chose, also when it never ran (the records keep it
@@ -35,9 +51,6 @@ struct TPortRecord {
   int repeats = 0;           // automatic repeats
   std::chrono::steady_clock::duration duration{};
 };
-
-// "Kelvry V2.92" from an identity answer's class and version words.
-std::string loggerText(uint16_t classWord, uint16_t versionWord);
 
 // "Kelvry V2.92 PR56": the firmware a header describes, in the summary's
 // few words.

@@ -84,7 +84,8 @@ void TReportLogFile::write(const TPortEvent& event) {
 
 void TReportLogFile::writeResult(const TPortRecord& record) {
   put("Result: " + std::to_string(record.exitStatus) + ' ' + record.resultText + '\n' +
-      "Logger before: " + orDash(record.loggerBefore) + '\n' + "Logger after: " + orDash(record.loggerAfter) + '\n' +
+      "Logger before: " + orDash(loggerText(record.loggerBefore)) + '\n' +
+      "Logger after: " + orDash(loggerText(record.loggerAfter)) + '\n' +
       "Firmware installed: " + orDash(record.image) + '\n' + "Firmware SHA-256: " + orDash(record.imageSha256) +
       '\n' + "Repeats: " + std::to_string(record.repeats) + '\n' +
       "Duration: " + durationText(record.duration) + '\n');

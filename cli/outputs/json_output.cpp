@@ -39,8 +39,8 @@ std::string resultJsonLine(const TPortRecord& record, std::chrono::system_clock:
   const json result = {
       {"status", record.exitStatus},
       {"text", record.resultText},
-      {"loggerBefore", textOrNull(record.loggerBefore)},
-      {"loggerAfter", textOrNull(record.loggerAfter)},
+      {"loggerBefore", textOrNull(loggerText(record.loggerBefore))},
+      {"loggerAfter", textOrNull(loggerText(record.loggerAfter))},
       {"image", textOrNull(record.image)},
       {"imageSha256", textOrNull(record.imageSha256)},
       {"usb",

@@ -10,7 +10,7 @@ std::string summaryTable(const std::vector<TPortRecord>& records) {
   const TTableRow columns = {"Port", "Before", "After", "Installed", "Exit", "Time", "Result"};
   std::vector<TTableRow> rows;
   for (const TPortRecord& r : records)
-    rows.push_back({r.port, orDash(r.loggerBefore), orDash(r.loggerAfter), orDash(r.image),
+    rows.push_back({r.port, orDash(loggerText(r.loggerBefore)), orDash(loggerText(r.loggerAfter)), orDash(r.image),
                     std::to_string(r.exitStatus), durationText(r.duration), r.resultText});
   return formatTable(columns, rows);
 }

@@ -127,7 +127,7 @@ TEST_F(BenchRun, LoggersPluggedAtDifferentTimesAreEachUpdatedAndExpectEndsTheRun
         << "the record keeps the logger it is about";
     EXPECT_EQ(r.loggers[i].outcome.record.exitStatus, 0);
     EXPECT_EQ(r.loggers[i].outcome.record.resultText, kSuccess);
-    EXPECT_EQ(r.loggers[i].outcome.record.loggerBefore, "Kelvry Series V2.88");
+    EXPECT_EQ(loggerText(r.loggers[i].outcome.record.loggerBefore), "Kelvry Series V2.88");
     EXPECT_LE(r.loggers[i].started, r.loggers[i].ended);
     EXPECT_NE(out.str().find(ports[i] + ": " + kSuccess), std::string::npos) << out.str();
     EXPECT_EQ(count(ports[i] + ": done, unplug it"), 1) << err.str();

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/version_rule.h"
 #include "driver/case_report.h"
 #include "driver/image_digest.h"
 #include "engine/status_codes.h"
@@ -59,12 +60,12 @@ TBenchLogger logger(const std::string& port, int status, const std::string& dige
   TPortRecord& r = l.outcome.record;
   r.port = port;
   r.exitStatus = status;
-  r.loggerBefore = "Kelvry Series V2.88";
+  r.loggerBefore = TLoggerAnswer{26135, wordOfVersion({2, 88})};  // Kelvry Series V2.88
   r.resultText = status == 0 ? "Update Kelvry V2.92 succesfully completed." : "Communication failed!";
   if (!digest.empty()) {
     r.image = "Kelvry V2.92 A10i BLE UART";
     r.imageSha256 = digest;
-    r.loggerAfter = "Kelvry Series V2.92";
+    r.loggerAfter = TLoggerAnswer{26135, wordOfVersion({2, 92})};
   }
   r.repeats = status == 0 ? 0 : 3;
   r.duration = 667s;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/version_rule.h"
 #include "cli/outputs/board_lines.h"
 #include "cli/outputs/json_output.h"
 #include "cli/outputs/board_output.h"
@@ -292,7 +293,7 @@ TEST(FleetJson, OneObjectPerNotificationAndOneResultPerPort) {
 
   TPortRecord record;
   record.port = "x";
-  record.loggerBefore = "Kelvry V2.88";
+  record.loggerBefore = TLoggerAnswer{26135, wordOfVersion({2, 88})};
   record.exitStatus = err::NoReply;
   record.resultText = "Gave up after 3 repeats: communication error!";
   record.repeats = 3;
@@ -304,7 +305,7 @@ TEST(FleetJson, OneObjectPerNotificationAndOneResultPerPort) {
   const auto result = nlohmann::json::parse(resultJsonLine(record, when)).at("result");
   EXPECT_EQ(result.at("status"), err::NoReply);
   EXPECT_EQ(result.at("text"), record.resultText);
-  EXPECT_EQ(result.at("loggerBefore"), "Kelvry V2.88");
+  EXPECT_EQ(result.at("loggerBefore"), "Kelvry Series V2.88");
   EXPECT_TRUE(result.at("loggerAfter").is_null());
   EXPECT_TRUE(result.at("imageSha256").is_null());
   EXPECT_EQ(result.at("repeats"), 3);

@@ -112,9 +112,9 @@ TEST_F(FleetRun, EachPortEndsOnItsOwnAndACancelStopsTheRest) {
     EXPECT_EQ(r.port, port(i));
     EXPECT_EQ(r.exitStatus, expected[i].status);
     EXPECT_EQ(r.resultText, expected[i].text);
-    EXPECT_EQ(r.loggerBefore, expected[i].before);
+    EXPECT_EQ(loggerText(r.loggerBefore), expected[i].before);
     EXPECT_EQ(r.image.empty(), expected[i].status != 0);
-    EXPECT_EQ(r.loggerAfter.empty(), expected[i].status != 0);
+    EXPECT_EQ(!r.loggerAfter, expected[i].status != 0);
   }
   EXPECT_GE(result.ports[3].record.repeats, 1);
 

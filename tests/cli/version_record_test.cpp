@@ -62,13 +62,13 @@ TEST_P(VersionRecord, TellsWhatTheLoggerRunsNow) {
   EXPECT_EQ(record.exitStatus, c.exitStatus) << record.resultText;
   EXPECT_EQ(record.loggerState, c.state);
   EXPECT_EQ(record.firmware, c.firmware);
-  EXPECT_EQ(record.loggerBefore, "Kelvry Series V2." + std::to_string(c.runsMinor));
+  EXPECT_EQ(loggerText(record.loggerBefore), "Kelvry Series V2." + std::to_string(c.runsMinor));
   if (!c.resultText.empty()) {
     EXPECT_EQ(record.resultText, c.resultText);
   }
   const bool updated = c.state == TLoggerState::Updated;
   EXPECT_EQ(record.image.empty(), !updated);
-  EXPECT_EQ(record.loggerAfter.empty(), !updated);
+  EXPECT_EQ(!record.loggerAfter, !updated);
   EXPECT_EQ(record.chosen.name.empty(), !updated) << "the records keep an image only where the flash may hold it";
   EXPECT_EQ(output.milestones.empty(), !updated);
   EXPECT_EQ(logger.stats().erases, updated ? 1 : 0);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/version_rule.h"
 #include "driver/exit_status.h"
 #include "engine/status_codes.h"
 #include "tests/ui/bench_window_fixture.h"
@@ -82,7 +83,7 @@ TBenchJobState endedJob(int status, const std::string& text) {
   job.record = TPortRecord{};
   job.record->exitStatus = status;
   job.record->resultText = text;
-  job.record->loggerAfter = "Kelvry V2.92";
+  job.record->loggerAfter = TLoggerAnswer{26135, wordOfVersion({2, 92})};  // Kelvry Series V2.92
   return job;
 }
 
@@ -110,7 +111,7 @@ TEST(BenchRowText, EachStateHasItsWordAndAFinishedRowSaysToUnplug) {
   running.status = "Programming line 12 of 300";
   // Already at the image's version: a bench leaves it alone and counts it as done.
   TBenchJobState leftAlone = endedJob(0, "The logger already runs V2.92; it was not erased.");
-  leftAlone.record->loggerAfter.clear();
+  leftAlone.record->loggerAfter.reset();
   leftAlone.record->firmware = "V2.92";
   const std::vector<TRowCase> cases = {
       {"before Start", facts(Before), TRowState::WaitingForStart, "waiting for Start", "nothing is touched until Start", ""},
@@ -121,7 +122,7 @@ TEST(BenchRowText, EachStateHasItsWordAndAFinishedRowSaysToUnplug) {
       {"running", facts(Running, running), TRowState::Updating, "updating",
        "Programming line 12 of 300", ""},
       {"done", facts(Running, endedJob(0, "Update Kelvry V2.92 succesfully completed.")),
-       TRowState::Done, "done", "done, unplug it", "Updated to Kelvry V2.92"},
+       TRowState::Done, "done", "done, unplug it", "Updated to Kelvry Series V2.92"},
       {"left alone", facts(Running, leftAlone), TRowState::Done, "done", "done, unplug it",
        "Already V2.92, not erased"},
       {"failed",

@@ -15,9 +15,9 @@ namespace {
 TRowText endedJob(const TPortRecord& record, int success) {
   if (record.exitStatus == success) {
     // Left alone because it already ran the image's version: never erased.
-    if (record.loggerState == TLoggerState::Unchanged && record.loggerAfter.empty() && !record.firmware.empty())
+    if (record.loggerState == TLoggerState::Unchanged && !record.loggerAfter && !record.firmware.empty())
       return {TRowState::Done, "done", "done, unplug it", "Already " + record.firmware + ", not erased"};
-    const std::string after = record.loggerAfter.empty() ? record.image : record.loggerAfter;
+    const std::string after = record.loggerAfter ? loggerText(record.loggerAfter) : record.image;
     return {TRowState::Done, "done", "done, unplug it", after.empty() ? "Updated" : "Updated to " + after};
   }
   if (isCancelStatus(record.exitStatus))
