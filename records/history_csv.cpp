@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "records/history_fields.h"
+#include "records/record_fields.h"
 
 namespace kelvry {
 
@@ -52,7 +52,7 @@ std::string csvTextField(const std::string& text) {
 
 std::string historyCsvHeader() {
   std::string line;
-  for (const auto& field : historyFields())
+  for (const auto& field : recordFields())
     if (!field.csvName.empty()) line += (line.empty() ? "" : ",") + std::string(field.csvName);
   return line + "\r\n";
 }
@@ -60,7 +60,7 @@ std::string historyCsvHeader() {
 std::string historyCsvRow(const THistoryRow& row) {
   std::string line;
   bool first = true;
-  for (const auto& field : historyFields()) {
+  for (const auto& field : recordFields()) {
     if (field.csvName.empty()) continue;
     if (!first) line += ',';
     first = false;

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "records/history_fields.h"
+#include "records/record_fields.h"
 
 namespace kelvry {
 
@@ -33,7 +33,7 @@ json& slot(json& line, std::string_view key) {
 
 std::string historyJsonLine(const THistoryRow& row) {
   json line = json::object();
-  for (const auto& field : historyFields())
+  for (const auto& field : recordFields())
     if (!field.jsonKey.empty())
       slot(line, field.jsonKey) = std::visit(TJsonValue{field.nullWhenEmpty}, field.value(row));
   return line.dump(-1, ' ', false, json::error_handler_t::replace);

@@ -12,7 +12,7 @@
 
 #include "records/history_cells.h"
 #include "records/history_csv.h"
-#include "records/history_fields.h"
+#include "records/record_fields.h"
 #include "records/history_json.h"
 #include "records/postgres_connection.h"
 #include "records/postgres_records.h"
@@ -352,7 +352,7 @@ TEST(HistoryOutput, CsvAndJsonShowTheSameFields) {
   const auto record = attempt("A", "2026-12-02T09:00:00.000Z", 0, "V2.92");
   const auto line = nlohmann::json::parse(historyJsonLine(record));
   size_t columns = 0;
-  for (const auto& field : historyFields()) {
+  for (const auto& field : recordFields()) {
     if (!field.csvName.empty()) ++columns;
     if (field.jsonKey.empty()) continue;
     const std::string key(field.jsonKey);
