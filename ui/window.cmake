@@ -23,6 +23,7 @@ add_library(kelvry_window STATIC
   ${CMAKE_CURRENT_SOURCE_DIR}/init_forms.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/program_words.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bench/bench_arguments.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/bench/bench_columns.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bench/bench_row_text.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bench/bench_rows.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/bench/bench_settings.cpp

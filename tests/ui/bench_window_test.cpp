@@ -31,8 +31,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-enum TFinishedColumn { finEnded, finPort, finSerial, finBefore, finAfter, finImage, finResult };
-
 class BenchWindow : public TBenchWindowTest {
 protected:
   bool allDone(std::initializer_list<std::string> ports) {

@@ -1,6 +1,7 @@
 #include "ui/bench/bench_window.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <stdexcept>
 
@@ -15,7 +16,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "driver/duration_text.h"
 #include "driver/exit_status.h"
 #include "driver/image_digest.h"
 #include "driver/port_filter.h"
@@ -62,6 +62,12 @@ std::string identityText(const TUsbPortIdentity& identity) {
   for (const std::string* part : {&identity.product, &identity.serialNumber})
     if (!part->empty()) text += (text.empty() ? "" : ", ") + *part;
   return text;
+}
+
+QStringList columnTitleList(const auto& columnTitles) {
+  QStringList list;
+  for (const std::string_view title : columnTitles) list << toQt(std::string(title));
+  return list;
 }
 
 QTableWidgetItem* cell(QTableWidget& table, int row, int column) {
@@ -141,9 +147,8 @@ void TfrmBench::buildControls() {
 
   auto* tabs = new QTabWidget(central);
   tabs->setDocumentMode(true);  // no frame of its own around the tables
-  tblPorts = new QTableWidget(0, 8, tabs);
-  tblPorts->setHorizontalHeaderLabels(
-      {"Port", "USB identity", "Logger", "Progress", "State", "Status", "Result", "Last updated"});
+  tblPorts = new QTableWidget(0, static_cast<int>(kPortColumnTitles.size()), tabs);
+  tblPorts->setHorizontalHeaderLabels(columnTitleList(kPortColumnTitles));
   tblPorts->verticalHeader()->hide();
   tblPorts->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   // Windows' style asks for taller rows than a line of text by default.
@@ -159,9 +164,10 @@ void TfrmBench::buildControls() {
   tblPorts->setItemDelegateForColumn(colProgress, new TProgressCell(tblPorts));
   tabs->addTab(tblPorts, "P&orts");
 
-  tblFinished = new QTableWidget(0, 9, tabs);
-  tblFinished->setHorizontalHeaderLabels(
-      {"Ended", "Port", "USB serial", "Logger before", "Logger after", "Image", "Result", "Repeats", "Duration"});
+  QStringList finishedTitles;
+  for (const TFinishedColumnText& column : finishedColumns()) finishedTitles << toQt(std::string(column.title));
+  tblFinished = new QTableWidget(0, static_cast<int>(finishedTitles.size()), tabs);
+  tblFinished->setHorizontalHeaderLabels(finishedTitles);
   tblFinished->verticalHeader()->hide();
   tblFinished->horizontalHeader()->setStretchLastSection(true);
   tabs->addTab(tblFinished, "&Finished loggers");
@@ -658,8 +664,15 @@ TRowState TfrmBench::drawRow(int row, const TPortRow& port) {
   const int percent = !facts.job ? 0 : text.state == TRowState::Done ? 100 : facts.job->percent;
   const std::string left = facts.job && facts.job->running ? timeLeftText(facts.job->left) : std::string();
   const std::string progress = std::to_string(percent) + "%" + (left.empty() ? "" : "  " + left);
-  const std::string texts[] = {port.identity.port, identity,    logger,      progress, text.word,
-                               text.status,        text.result, port.lastUpdated};
+  std::array<std::string, kPortColumnTitles.size()> texts;
+  texts[colPort] = port.identity.port;
+  texts[colIdentity] = identity;
+  texts[colLogger] = logger;
+  texts[colProgress] = progress;
+  texts[colState] = text.word;
+  texts[colStatus] = text.status;
+  texts[colResult] = text.result;
+  texts[colLastUpdated] = port.lastUpdated;
   const QColor colour = stateColour(text.state);
   const bool grey = text.state == TRowState::OutsideFilter || text.state == TRowState::NotTaken;
   for (int column = 0; column < tblPorts->columnCount(); ++column) {
@@ -713,24 +726,17 @@ void TfrmBench::addFinished(const TBenchJobState& job) {
   const std::string result = record.exitStatus == kExitSuccess      ? "done"
                              : isCancelStatus(record.exitStatus) ? "cancelled" + cause
                                                                    : "failed" + cause;
-  const std::string texts[] = {QTime::currentTime().toString("hh:mm:ss").toStdString(),
-                               job.port,
-                               serial,
-                               loggerText(record.loggerBefore),
-                               loggerText(record.loggerAfter),
-                               record.image,
-                               result,
-                               std::to_string(record.repeats),
-                               durationText(record.duration)};
+  const TFinishedLogger logger{QTime::currentTime().toString("hh:mm:ss").toStdString(), job.port, serial, result,
+                               record};
   for (int column = 0; column < tblFinished->columnCount(); ++column) {
     QTableWidgetItem* item = cell(*tblFinished, row, column);
-    item->setText(toQt(texts[column]));
+    item->setText(toQt(finishedColumns()[static_cast<size_t>(column)].text(logger)));
     item->setToolTip(toQt(record.resultText));
     item->setBackground(stateColour(record.exitStatus == kExitSuccess ? TRowState::Done
                                     : isCancelStatus(record.exitStatus) ? TRowState::Cancelled
                                                                         : TRowState::Failed));
   }
-  if (!record.imageSha256.empty()) cell(*tblFinished, row, 5)->setToolTip(toQt("SHA-256 " + record.imageSha256));
+  if (!record.imageSha256.empty()) cell(*tblFinished, row, finImage)->setToolTip(toQt("SHA-256 " + record.imageSha256));
   tblFinished->resizeColumnsToContents();
   tblFinished->scrollToBottom();
 }

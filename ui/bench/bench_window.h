@@ -29,6 +29,7 @@
 #include "engine/version_rule.h"
 #include "firmware/firmware_sources.h"
 #include "ui/bench/bench_arguments.h"
+#include "ui/bench/bench_columns.h"
 #include "ui/bench/bench_row_text.h"
 #include "ui/bench/bench_rows.h"
 #include "ui/bench/bench_settings.h"
@@ -106,8 +107,9 @@ public:
   // updated already (asks first, No by default).
   void updateAgain(const std::string& port);
 
-  // Port table columns.
-  enum TPortColumn { colPort, colIdentity, colLogger, colProgress, colState, colStatus, colResult, colLastUpdated };
+  // The tables' columns (bench_columns.h), as TfrmBench::colResult.
+  using enum TPortColumn;
+  using enum TFinishedColumn;
 
 protected:
   void closeEvent(QCloseEvent* event) override;
