@@ -10,12 +10,7 @@ if(NOT CHECK OR NOT WORK_DIR)
   message(FATAL_ERROR "usage: cmake -DCHECK=<doc_links.cmake> -DWORK_DIR=<folder> -P doc_links_test.cmake")
 endif()
 
-set(failures 0)
-function(failed what)
-  message("FAILED: ${what}\n${check_output}")
-  math(EXPR count "${failures} + 1")
-  set(failures ${count} PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/check_failures.cmake")
 
 # Fails unless the last check's output holds `text`.
 function(expect_said text)

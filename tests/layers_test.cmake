@@ -14,12 +14,7 @@ endif()
 get_filename_component(check_dir "${CHECK}" DIRECTORY)
 include("${check_dir}/layer_table.cmake")
 
-set(failures 0)
-function(failed what)
-  message("FAILED: ${what}\n${check_output}")
-  math(EXPR count "${failures} + 1")
-  set(failures ${count} PARENT_SCOPE)
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/check_failures.cmake")
 
 # Writes a checkout in which each folder's one file includes one file of
 # every folder the table lets it use; cli/'s file is its entry point.
